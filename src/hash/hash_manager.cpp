@@ -1,0 +1,60 @@
+#include "hash/hash_manager.h"
+
+#include "hash/hash_types.h"
+#include "hash/ripemd.h"
+
+namespace quandrel {
+
+THashClass DefaultHashClass() { return &ClassOf<THash_RipeMD256>(); }
+
+THashClass THashManager::HashClass() {
+    if (m_hashClass == nullptr) {
+        m_hashClass = DefaultHashClass();
+    }
+    return m_hashClass;
+}
+
+void THashManager::SetHashClass(THashClass cls) {
+    if (cls == m_hashClass) {
+        return;
+    }
+    m_hashClass = cls != nullptr ? cls : DefaultHashClass();
+    m_lastDigest.clear();
+}
+
+std::string THashManager::Algorithm() { return HashTypeName(HashClass()); }
+
+void THashManager::SetAlgorithm(std::string_view name) { SetHashClass(FindHashType(name)); }
+
+std::string THashManager::Description() {
+    const std::string entry = HashTypeEntryText(HashClass());
+    std::string_view text = entry;
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
+    }
+    size_t eq = text.find('=');
+    std::string result(eq == std::string_view::npos ? text : text.substr(eq + 1));
+    if (!result.empty()) {
+        result += ", ";
+    }
+    return result + std::to_string(DigestSize() * 8) + "bit Digestsize";
+}
+
+void THashManager::HashText(std::string_view text) { m_lastDigest = HashClass()->HashText(text, FormatCopy); }
+
+void THashManager::HashFile(const std::string& fileName) {
+    THashClass cls = HashClass();
+    ProgressHandler = OnProgress;
+    try {
+        m_lastDigest = cls->HashFile(fileName, FormatCopy);
+    } catch (...) {
+        ProgressHandler = nullptr;
+        throw;
+    }
+    ProgressHandler = nullptr;
+}
+
+}  // namespace quandrel

@@ -1,0 +1,35 @@
+// How the workbench reads and writes whole files. Tests substitute a failing reader or writer
+// (they run as root, where permissions refuse nothing).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hash/hash.h"
+
+namespace quandrel {
+
+class FileAccess {
+public:
+    virtual ~FileAccess() = default;
+    // Whether the path names an existing regular file, after following symbolic links.
+    virtual bool Exists(const std::string& path) = 0;
+    // Opens a file for reading; throws EFileError when it cannot be opened.
+    virtual std::unique_ptr<TStream> OpenForReading(const std::string& path) = 0;
+    // Replaces the file atomically and whole (a temporary file in the same folder, fsync, rename;
+    // links and unwritable folders are rewritten in place). False when the write is refused;
+    // the old file then stays byte for byte.
+    virtual bool Replace(const std::string& path, std::string_view content) = 0;
+};
+
+// The real file system.
+FileAccess& SystemFileAccess();
+
+// A write the file system refused; the message names the file.
+class EWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace quandrel

@@ -1,0 +1,88 @@
+// The one way the workbench reaches the window. The Qt window implements it with widgets; the
+// headless port serves batch runs and tests. All texts are UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quandrel {
+
+// The four fields of the window (Datei = file, Checksumme = checksum, Dateipfad = file path).
+enum class Field { Memo_Text, Edit_Checksumme, Edit_Dateipfad, File_Checksumme };
+
+// Text mode shows page 0 with Radio_Text1 checked, File mode page 1 with Radio_Datei1 checked.
+enum class Mode { Text = 0, File = 1 };
+
+enum class SaveButton { Button_TextSpeichern, Button_DateiSpeichern };
+
+enum DialogType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
+enum class Buttons { Ok, YesNo };
+
+// Answers of a message box.
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;  // an OK box closed through its title bar
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+enum class DialogKind { OpenDialog1, SaveDialog1 };
+
+// Options of the file dialogs, as the workbench sets them.
+enum DialogOption : unsigned {
+    ofHideReadOnly = 1u << 0,
+    ofPathMustExist = 1u << 1,
+    ofFileMustExist = 1u << 2,
+    ofCreatePrompt = 1u << 3,
+    ofEnableSizing = 1u << 4,
+    ofNoPlacesBar = 1u << 5,
+};
+
+// The properties of a file dialog; they persist from one use to the next.
+struct FileDialogState {
+    std::string Title;
+    std::string Filter;       // "Name|*.ext|Name|*.ext"
+    int FilterIndex = 1;      // 1-based, as the filter list counts
+    std::string DefaultExt;   // without the dot; empty for none
+    unsigned Options = 0;
+    std::string FileName;     // the last chosen or given name
+};
+
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    virtual std::string FieldText(Field field) = 0;
+    virtual void SetFieldText(Field field, const std::string& text) = 0;
+
+    // ComboBox1: the type list and its selection (-1 for none).
+    virtual void FillTypeList(const std::vector<std::string>& names) = 0;
+    virtual int TypeCount() = 0;
+    virtual std::string TypeEntry(int index) = 0;
+    virtual int SelectedType() = 0;
+    virtual void SelectType(int index) = 0;
+
+    virtual Mode CurrentMode() = 0;
+    virtual void ShowMode(Mode mode) = 0;
+    virtual void EnableSaveButton(SaveButton button) = 0;
+    virtual bool SaveButtonEnabled(SaveButton button) = 0;
+    virtual std::string StatusText() = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+
+    // A translated caption or hint, by control name ("Label3", "caption").
+    virtual void SetControlText(const std::string& control, const std::string& property,
+                                const std::string& text) = 0;
+    // "German" or "English": the flag picture of the language a click switches to.
+    virtual void SetLanguagePicture(const std::string& name) = 0;
+    virtual void SetHintHidePause(int milliseconds) = 0;
+
+    // A modal message box; returns mrOk, mrCancel, mrYes or mrNo.
+    virtual int MessageBox(const std::string& text, DialogType type, Buttons buttons) = 0;
+
+    virtual FileDialogState& Dialog(DialogKind kind) = 0;
+    // Shows the dialog with its properties; true when the user chose a file (then in FileName).
+    virtual bool ExecuteDialog(DialogKind kind) = 0;
+
+    // Requests the window to close; during start-up the program then ends without showing it.
+    virtual void Close() = 0;
+};
+
+}  // namespace quandrel

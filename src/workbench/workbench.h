@@ -1,0 +1,126 @@
+// The workbench: everything the main window does, on the window state named after its controls,
+// reached only through the window port. It runs and is tested without a display.
+//
+// Glossary of the German control words: Datei = file, Erstellen = create, Vergleichen = compare,
+// Speichern = save, Laden = load, Checksumme = checksum, Dateipfad = file path, Typ = type.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hash/hash_manager.h"
+#include "workbench/file_access.h"
+#include "workbench/window_port.h"
+
+namespace quandrel {
+
+// The program's settings. Texts are UTF-8; paths are the operating system's bytes.
+struct TProgramConfig {
+    bool ErrorLogMode = false;
+    bool SilentMode = false;
+    bool German = false;
+    bool English = false;
+    std::string ConfigFileName;
+    std::string ConfigPath;
+    std::string ErrorLogFileName;
+    std::string ErrorLogPath;
+    std::string ProgramPath;  // with its trailing "/"
+};
+
+// The last checksum created in either mode; what a checksum file saves.
+struct TGeneratedChecksum {
+    std::string TypeName;
+    std::string Value;  // uppercase hexadecimal
+};
+
+// What the workbench takes from its surroundings; tests replace each part.
+struct WorkbenchEnvironment {
+    std::string ProgramPath;              // folder of the executable, with a trailing "/"
+    std::string ConfigPath;               // folder of ChecksumConfig.ini, with a trailing "/"
+    std::vector<std::string> Arguments;   // the command line without the program name
+    std::function<std::string()> ShortDate;  // today in the user's short date format
+    FileAccess* Files = nullptr;          // the file system; SystemFileAccess() when null
+};
+
+// Where the text to hash comes from in a comparison.
+enum class Source { Text, File };
+
+class Workbench {
+public:
+    Workbench(WindowPort& port, WorkbenchEnvironment environment);
+
+    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
+    void FormCreate();
+    void InitPaths();
+    void LoadConfiguration();
+    void ProcessParameters();
+    void ApplySilentMode();
+
+    // Mode switches.
+    void Radio_Text1Click();
+    void Radio_Datei1Click();
+
+    // Creation.
+    void Button_TextErstellenClick();
+    void Button_DateiErstellenClick();
+
+    // Verification and the type search.
+    void Button_TextVergleichenClick();
+    void Button_DateiVergleichenClick();
+    bool MatchesReference(const std::string& reference);
+    std::optional<int> SearchMatchingType(Source source, const std::string& reference);
+
+    // Checksum files.
+    bool SaveChecksumFile(const std::string& kind, bool useGivenName, const std::string& fileName);
+    bool LoadChecksumFile(const std::string& kind, bool useGivenName, const std::string& fileName);
+    void Button_TextSpeichernClick();
+    void Button_TextLadenClick();
+    void Button_DateiSpeichernClick();
+    void Button_DateiLadenClick();
+    void SaveDialog1TypeChange(int filterIndex);
+
+    // The file chooser of the File page.
+    void Button_DateiAuswahlClick();
+
+    // Language.
+    void LangImageClick();
+    void SwitchToGerman();
+    void SwitchToEnglish();
+    void SaveLanguage();
+
+    // Services every operation uses.
+    void ShowStatus(const std::string& germanText, const std::string& englishText);
+    int ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
+                       Buttons buttons, int helpContext = 0);
+    int FindTypeIndex(const std::string& name);
+    void WriteErrorLog(const std::string& area, const std::string& message);
+
+    TProgramConfig Config;
+    TGeneratedChecksum GeneratedChecksum;
+    THashManager hm1;
+
+    WindowPort& Port() { return m_port; }
+    const WorkbenchEnvironment& Environment() const { return m_environment; }
+    // The path of ChecksumConfig.ini.
+    std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
+    // Whether the command line asked to close the window.
+    bool CloseRequested() const { return m_closeRequested; }
+
+private:
+    // Creates the checksum of the text or the file of the current page.
+    void CreateChecksum(Source source);
+    // Tries the type at index on the source; true when the reference matches one rendering.
+    bool TryType(Source source, int index, const std::string& reference);
+    void Compare(Source source);
+    void RequestClose();
+
+    WindowPort& m_port;
+    WorkbenchEnvironment m_environment;
+    FileAccess& m_files;
+    std::optional<std::vector<std::string>> m_errorLogLines;  // the run list, once created
+    bool m_closeRequested = false;
+};
+
+}  // namespace quandrel
