@@ -1,0 +1,152 @@
+// The main window TMirolForm1: the type list and the mode switch at the top, the Text page and the
+// File page below them, the decorative and the language picture on the left, the status bar at the
+// foot. It holds the workbench's window state in its controls (each named after its control, also
+// as objectName) and serves the workbench through the window port; its only logic of its own is the
+// link label. The controls' events are bound to the workbench in bindings.cpp.
+//
+// Glossary of the German control words: Datei = file, Erstellen = create, Vergleichen = compare,
+// Speichern = save, Laden = load, Checksumme = checksum, Dateipfad = file path, Typ = type.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "window/modal_runner.h"
+#include "workbench/window_port.h"
+
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace quandrel {
+
+class ClickLabel;
+
+// The address the link label shows and opens.
+inline constexpr char kProjectAddress[] = "https://github.com/quandrel/quandrel";
+
+class TMirolForm1 final : public QWidget, public WindowPort {
+    Q_OBJECT
+
+public:
+    explicit TMirolForm1(QWidget* parent = nullptr);
+    ~TMirolForm1() override;
+
+    // The window port.
+    std::string FieldText(Field field) override;
+    void SetFieldText(Field field, const std::string& text) override;
+    void FillTypeList(const std::vector<std::string>& names) override;
+    int TypeCount() override;
+    std::string TypeEntry(int index) override;
+    int SelectedType() override;
+    void SelectType(int index) override;
+    Mode CurrentMode() override;
+    void ShowMode(Mode mode) override;
+    void EnableSaveButton(SaveButton button) override;
+    bool SaveButtonEnabled(SaveButton button) override;
+    std::string StatusText() override;
+    void SetStatusText(const std::string& text) override;
+    void SetControlText(const std::string& control, const std::string& property,
+                        const std::string& text) override;
+    void SetLanguagePicture(const std::string& name) override;
+    void SetHintHidePause(int milliseconds) override;
+    int MessageBox(const std::string& text, DialogType type, Buttons buttons) override;
+    FileDialogState& Dialog(DialogKind kind) override;
+    bool ExecuteDialog(DialogKind kind) override;
+    void Close() override;
+
+    // Runs one event's operation to its end; an error it raises ends it and is shown in the general
+    // error report, after which the window goes on as before.
+    void RunGuarded(const std::function<void()>& operation);
+    // Shows the general error report for message.
+    void ShowErrorReport(const QString& message);
+
+    // The link label's click: asks the desktop to open the address; the outcome is ignored.
+    void Label6Click();
+
+    // Whether Close was requested (during start-up: end without showing the window).
+    bool CloseRequested() const { return m_closeRequested; }
+    // The name of the language picture shown ("German" or "English"), empty before the first.
+    QString LanguagePictureName() const { return m_languagePicture; }
+
+    // Replaces how dialogs are run; tests answer them without a modal loop. Not owned.
+    void SetModalRunner(ModalRunner* runner) { m_runner = runner != nullptr ? runner : &m_realRunner; }
+    // The live Qt dialog behind OpenDialog1 or SaveDialog1 (created on first use).
+    QFileDialog& FileDialog(DialogKind kind);
+
+    // The controls, by their control names.
+    ClickLabel* Label6 = nullptr;
+    QFrame* Bevel3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QRadioButton* Radio_Text1 = nullptr;
+    QRadioButton* Radio_Datei1 = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    ClickLabel* LangImage = nullptr;
+    QLabel* Statusbar = nullptr;
+
+    // Text page (page 0).
+    QLabel* Label5 = nullptr;
+    QPlainTextEdit* Memo_Text = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit_Checksumme = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QPushButton* Button_TextErstellen = nullptr;
+    QPushButton* Button_TextVergleichen = nullptr;
+    QPushButton* Button_TextSpeichern = nullptr;
+    QPushButton* Button_TextLaden = nullptr;
+
+    // File page (page 1).
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit_Dateipfad = nullptr;
+    QPushButton* Button_DateiAuswahl = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* File_Checksumme = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QPushButton* Button_DateiErstellen = nullptr;
+    QPushButton* Button_DateiVergleichen = nullptr;
+    QPushButton* Button_DateiSpeichern = nullptr;
+    QPushButton* Button_DateiLaden = nullptr;
+
+signals:
+    // The user picked another filter in the open save dialog; filterIndex is 1-based.
+    void saveDialogFilterChanged(int filterIndex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateTextPage(QWidget* page);
+    void CreateFilePage(QWidget* page);
+    void SetKeyboardOrder();
+    // A label sizes itself to its text, keeping its left and top (Label3, right-aligned, its right).
+    void FitLabel(QLabel* label);
+    // A radio button grows to its caption when the caption is wider than its box.
+    void FitRadioButton(QRadioButton* button);
+    void SaveDialogFilterSelected(const QString& nameFilter);
+
+    ModalRunner m_realRunner;
+    ModalRunner* m_runner = &m_realRunner;
+    FileDialogState m_openDialog1;
+    FileDialogState m_saveDialog1;
+    QFileDialog* m_openDialog = nullptr;
+    QFileDialog* m_saveDialog = nullptr;
+    QString m_languagePicture;
+    int m_label3Right = 0;
+    bool m_closeRequested = false;
+    bool m_centred = false;
+};
+
+}  // namespace quandrel
