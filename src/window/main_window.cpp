@@ -136,6 +136,13 @@ void TMirolForm1::CreateControls() {
     Radio_Text1->setLayoutDirection(Qt::RightToLeft);  // its caption stands left of the button
     Radio_Datei1 = Make<QRadioButton>(this, "Radio_Datei1", 272, 76, 49, 15);
     Radio_Datei1->setChecked(true);
+    // The checked button is the pair's one stop for the Tab key; arrows move between the two.
+    for (QRadioButton* radio : {Radio_Text1, Radio_Datei1}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        connect(radio, &QRadioButton::toggled, radio, [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
 
     PageControl1 = Make<QStackedWidget>(this, "PageControl1", 84, 104, 354, 349);
     PageControl1->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "window/click_label.h"
 #include "window/modal_runner.h"
 #include "workbench/window_port.h"
 
@@ -28,7 +29,6 @@ class QStackedWidget;
 
 namespace quandrel {
 
-class ClickLabel;
 
 // The address the link label shows and opens.
 inline constexpr char kProjectAddress[] = "https://github.com/quandrel/quandrel";
