@@ -1,7 +1,7 @@
 // The 28 checksum types in the order of the type list. The type search and its first match
 // follow this order, so it is part of the program's behaviour.
-#include "hash/hash_types.h"
 #include "hash/checksums.h"
+#include "hash/hash_types.h"
 #include "hash/md4.h"
 #include "hash/sapphire.h"
 #include "hash/snefru.h"

@@ -35,9 +35,9 @@ void THash_Sapphire320::Absorb(const uint8_t* data, int32_t length, uint8_t /*fo
         cards[rotor] = t;
         avalanche = static_cast<uint8_t>(avalanche + cards[t]);
         const uint8_t b = *data;
-        lastCipher = b ^
-                     cards[cards[static_cast<uint8_t>(cards[lastPlain] + cards[lastCipher] + cards[avalanche])]] ^
-                     cards[static_cast<uint8_t>(cards[ratchet] + cards[rotor])];
+        lastCipher =
+            b ^ cards[cards[static_cast<uint8_t>(cards[lastPlain] + cards[lastCipher] + cards[avalanche])]] ^
+            cards[static_cast<uint8_t>(cards[ratchet] + cards[rotor])];
         lastPlain = b;
     }
     Rotor = rotor;

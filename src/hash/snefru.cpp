@@ -49,12 +49,8 @@ void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
             for (int shift : {16, 8, 16, 24}) {
                 // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that
                 // is XORed into both neighbours; each step sees the changes of the steps before.
-#define STEP(box, prev, cur, next) \
-    {                              \
-        uint32_t v = box[cur & 0xFF]; \
-        prev ^= v;                 \
-        next ^= v;                 \
-    }
+                // clang-format off
+#define STEP(box, prev, cur, next) { uint32_t v = box[cur & 0xFF]; prev ^= v; next ^= v; }
                 STEP(even, w15, w0, w1) STEP(even, w0, w1, w2)
                 STEP(odd, w1, w2, w3) STEP(odd, w2, w3, w4)
                 STEP(even, w3, w4, w5) STEP(even, w4, w5, w6)
@@ -70,6 +66,7 @@ void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
                 w9 = rotr32(w9, shift), w10 = rotr32(w10, shift), w11 = rotr32(w11, shift);
                 w12 = rotr32(w12, shift), w13 = rotr32(w13, shift), w14 = rotr32(w14, shift);
                 w15 = rotr32(w15, shift);
+                // clang-format on
             }
         }
         // The new chaining value is word i XOR word 15 - i of the mixed block; published Snefru

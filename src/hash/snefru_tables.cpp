@@ -8,6 +8,7 @@
 
 namespace quandrel {
 
+// clang-format off
 alignas(64) const uint32_t SnefruSboxes[16][256] = {
     {
         0x64F9001B, 0xFEDDCDF6, 0x7C8FF1E2, 0x11D71514, 0x8B8C18D3, 0xDDDF881E,
@@ -730,5 +731,6 @@ alignas(64) const uint32_t SnefruSboxes[16][256] = {
         0x89F3721A, 0xC94F4134, 0x2F992F20, 0x4D87253C,
     },
 };
+// clang-format on
 
 }  // namespace quandrel

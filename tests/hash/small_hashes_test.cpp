@@ -64,7 +64,8 @@ TEST(SmallHashTables, SnefruSboxesAsPublished) {
     EXPECT_EQ(SnefruSboxes[15][0], 0x519AA8B5u);
     EXPECT_EQ(SnefruSboxes[15][255], 0x4D87253Cu);
     // Guards the whole literal table against edits since it was generated.
-    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(SnefruSboxes), sizeof SnefruSboxes), kSnefruSboxesCrc32);
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(SnefruSboxes), sizeof SnefruSboxes),
+              kSnefruSboxesCrc32);
 }
 
 // S[x] = A * x^-1 XOR B1 in GF(2^8) modulo 0x1F5, 0^-1 = 0; output bit 7 - t of A is the parity of
@@ -133,10 +134,10 @@ struct LastBlockCase {
 // block and a block of 24 zeros and the length follow. The length is the sign-widened bit count.
 TEST(Snefru, LastBlockLayout) {
     const LastBlockCase cases[] = {
-        {0, 0, 1, "0000000000000000"},          {0, 23, 1, "B800000000000000"},
-        {0, 24, 2, "C000000000000000"},         {0, 31, 2, "F800000000000000"},
-        {0, 32, 2, "0001000000000000"},         {0, 50, 2, "9001000000000000"},
-        {0x0FFFFFE0, 3, 1, "18FFFF7F00000000"}, {0x10000000, 0, 1, "00000080FFFFFFFF"},
+        {0, 0, 1, "0000000000000000"},           {0, 23, 1, "B800000000000000"},
+        {0, 24, 2, "C000000000000000"},          {0, 31, 2, "F800000000000000"},
+        {0, 32, 2, "0001000000000000"},          {0, 50, 2, "9001000000000000"},
+        {0x0FFFFFE0, 3, 1, "18FFFF7F00000000"},  {0x10000000, 0, 1, "00000080FFFFFFFF"},
         {0x10000000, 30, 2, "F0000080FFFFFFFF"},
     };
     for (const LastBlockCase& c : cases) {
@@ -163,7 +164,8 @@ TEST(Square, CipherAlone) {
         key[i] = block[i] = static_cast<uint8_t>(i);
     }
     THash_Square::Encrypt(key, block, block);
-    EXPECT_EQ(BytesToHex(std::string(reinterpret_cast<char*>(block), 16)), "7C3491D94994E70F0EC2E7A5CCB5A14F");
+    EXPECT_EQ(BytesToHex(std::string(reinterpret_cast<char*>(block), 16)),
+              "7C3491D94994E70F0EC2E7A5CCB5A14F");
 }
 
 // The last block holds the tail, 0x80 and zeros; when the tail reaches byte 8 it is compressed
@@ -171,8 +173,8 @@ TEST(Square, CipherAlone) {
 // first four bytes, since the finishing compresses the block buffer.
 TEST(Square, LastBlockLayout) {
     const LastBlockCase cases[] = {
-        {0, 0, 1, "0000000000000000"},         {0, 7, 1, "3800000000000000"},
-        {0, 8, 2, "4000000000000000"},         {0, 15, 2, "7800000000000000"},
+        {0, 0, 1, "0000000000000000"},          {0, 7, 1, "3800000000000000"},
+        {0, 8, 2, "4000000000000000"},          {0, 15, 2, "7800000000000000"},
         {0x10000000, 0, 1, "00000080FFFFFFFF"}, {0x10000000, 8, 2, "40000080FFFFFFFF"},
     };
     for (const LastBlockCase& c : cases) {
@@ -212,7 +214,8 @@ TEST(Square, DigestDependsOnTheSplit) {
     THash_Square hash;
     const std::string whole = HashPieces(hash, {first});
     EXPECT_NE(HashPieces(hash, {first.substr(0, 20), first.substr(20)}), whole);
-    EXPECT_EQ(HashPieces(hash, {first.substr(0, 16), first.substr(16, 160), first.substr(176, 816), first.substr(992)}),
+    EXPECT_EQ(HashPieces(hash, {first.substr(0, 16), first.substr(16, 160), first.substr(176, 816),
+                                first.substr(992)}),
               whole);
 
     TempFile file(data);
@@ -293,12 +296,13 @@ TEST(Crc, CatalogueCheckValues) {
         uint32_t Expected;
     };
     const Case cases[] = {
-        {&ClassOf<THash_CRC32>(), "123456789", 0xCBF43926},             // CRC-32/ISO-HDLC
-        {&ClassOf<Thash_CRC16_Standard>(), "123456789", 0xBB3D},        // CRC-16/ARC
+        {&ClassOf<THash_CRC32>(), "123456789", 0xCBF43926},                           // CRC-32/ISO-HDLC
+        {&ClassOf<Thash_CRC16_Standard>(), "123456789", 0xBB3D},                      // CRC-16/ARC
         {&ClassOf<THash_CRC16_CCITT>(), "123456789" + std::string(2, '\0'), 0xE5CC},  // CRC-16/AUG-CCITT
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LittleEndianValue(c.Class->HashText(c.Input, FormatCopy)), c.Expected) << c.Class->ClassName;
+        EXPECT_EQ(LittleEndianValue(c.Class->HashText(c.Input, FormatCopy)), c.Expected)
+            << c.Class->ClassName;
     }
 }
 
@@ -314,7 +318,8 @@ TEST(Crc, Crc32MatchesZlib) {
             pos += n;
         }
         hash.Finish();
-        const uLong expected = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        const uLong expected =
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
         EXPECT_EQ(LittleEndianValue(Digest(hash)), expected) << data.size() << " bytes";
     }
 }

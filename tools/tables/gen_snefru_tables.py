@@ -52,6 +52,7 @@ lines = [
     "",
     "namespace quandrel {",
     "",
+    "// clang-format off",
     "alignas(64) const uint32_t SnefruSboxes[16][256] = {",
 ]
 for b in range(16):
@@ -60,7 +61,7 @@ for b in range(16):
     for i in range(0, 256, 6):
         lines.append("        " + " ".join("0x%08X," % w for w in box[i:i + 6]))
     lines.append("    },")
-lines += ["};", "", "}  // namespace quandrel", ""]
+lines += ["};", "// clang-format on", "", "}  // namespace quandrel", ""]
 
 (OUT / "snefru_tables.h").write_text(header)
 (OUT / "snefru_tables.cpp").write_text("\n".join(lines))
