@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config_folder.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "window/bindings.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
 
     quandrel::WorkbenchEnvironment environment;
     environment.ProgramPath = ProgramFolder();
-    environment.ConfigPath = environment.ProgramPath;
+    environment.ConfigPath = quandrel::ConfigFolder(environment.ProgramPath, QUANDREL_INSTALLED_BINDIR "/");
     environment.Arguments.assign(argv + 1, argv + argc);
     environment.ShortDate = ShortDate;
 

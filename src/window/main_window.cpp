@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextDocument>
 #include <QUrl>
 #include <exception>
@@ -188,6 +190,7 @@ void TMirolForm1::CreateTextPage(QWidget* page) {
     Button_TextSpeichern = MakeButton(GroupBox2, "Button_TextSpeichern", 185);
     Button_TextLaden = MakeButton(GroupBox2, "Button_TextLaden", 263);
     Button_TextSpeichern->setEnabled(false);
+    SetGroupBoxStyle(GroupBox2);
 }
 
 void TMirolForm1::CreateFilePage(QWidget* page) {
@@ -205,6 +208,20 @@ void TMirolForm1::CreateFilePage(QWidget* page) {
     Button_DateiSpeichern = MakeButton(GroupBox1, "Button_DateiSpeichern", 185);
     Button_DateiLaden = MakeButton(GroupBox1, "Button_DateiLaden", 263);
     Button_DateiSpeichern->setEnabled(false);
+    SetGroupBoxStyle(GroupBox1);
+}
+
+void TMirolForm1::SetGroupBoxStyle(QGroupBox* group) {
+    // The caption sits on the frame's top line, which leaves the buttons' row free; the buttons
+    // inside keep the application's style.
+    if (m_groupBoxStyle == nullptr) {
+        m_groupBoxStyle = QStyleFactory::create(QStringLiteral("Windows"));
+        if (m_groupBoxStyle == nullptr) {
+            return;
+        }
+        m_groupBoxStyle->setParent(this);
+    }
+    group->setStyle(m_groupBoxStyle);
 }
 
 void TMirolForm1::SetKeyboardOrder() {

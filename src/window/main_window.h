@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QStyle;
 
 namespace quandrel {
 
@@ -131,6 +132,7 @@ private:
     void CreateTextPage(QWidget* page);
     void CreateFilePage(QWidget* page);
     void SetKeyboardOrder();
+    void SetGroupBoxStyle(QGroupBox* group);
     // A label sizes itself to its text, keeping its left and top (Label3, right-aligned, its right).
     void FitLabel(QLabel* label);
     // A radio button grows to its caption when the caption is wider than its box.
@@ -143,6 +145,7 @@ private:
     FileDialogState m_saveDialog1;
     QFileDialog* m_openDialog = nullptr;
     QFileDialog* m_saveDialog = nullptr;
+    QStyle* m_groupBoxStyle = nullptr;
     QString m_languagePicture;
     int m_label3Right = 0;
     bool m_closeRequested = false;

@@ -1,0 +1,43 @@
+// Renders the window in both languages, with both pages, to PNG files (tools/render_screenshots.sh).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTest>
+
+#include "window_fixture.h"
+
+namespace quandrel::test {
+
+int RenderScreenshots(const QString& folder) {
+    WindowFixture fixture;
+    TMirolForm1& form = fixture.form;
+    const QString sample = fixture.WriteFile(QStringLiteral("Beispiel.txt"), "abc");
+    form.SetFieldText(Field::Edit_Dateipfad, sample.toStdString());
+    form.SetFieldText(Field::Memo_Text, "Quandrel erstellt und vergleicht Checksummen\r\nvon Texten und Dateien.");
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        return 1;
+    }
+
+    bool saved = true;
+    const auto shoot = [&](const QString& name) {
+        QApplication::processEvents();
+        saved = form.grab().save(QDir(folder).filePath(name)) && saved;
+    };
+    for (const char* language : {"en", "de"}) {
+        form.Button_DateiErstellen->click();
+        shoot(QStringLiteral("window-%1-file.png").arg(QLatin1String(language)));
+        form.Radio_Text1->click();
+        form.Button_TextErstellen->click();
+        shoot(QStringLiteral("window-%1-text.png").arg(QLatin1String(language)));
+        form.Radio_Datei1->click();
+        form.LangImage->clicked();
+    }
+    return saved && fixture.runner.messages.empty() ? 0 : 1;
+}
+
+}  // namespace quandrel::test
