@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "window_fixture.h"
