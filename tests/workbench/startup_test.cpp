@@ -1,4 +1,3 @@
-#include "hash/hash_types.h"
 #include "workbench_fixture.h"
 
 using namespace quandrel;
@@ -13,11 +12,9 @@ TEST_F(StartupTest, InitPathsPreparesTheWindow) {
     EXPECT_EQ(port.HintHidePause, 10000);
     EXPECT_EQ(port.Page, Mode::File);
     EXPECT_EQ(port.Selection, -1);
-    ASSERT_EQ(port.Types.size(), HashTypeList().size());
+    ASSERT_EQ(port.Types.size(), 28u);
     EXPECT_EQ(port.Types.front(), "Message Digest 4");
-    if (FullTypeList()) {
-        EXPECT_EQ(port.Types.back(), "CRC-32");
-    }
+    EXPECT_EQ(port.Types.back(), "CRC-32");
 
     // Without a folder of its own the configuration sits beside the program.
     WorkbenchEnvironment environment = Environment();
@@ -68,10 +65,8 @@ TEST_F(StartupTest, FindTypeIndexIsExact) {
     for (const Case& c : cases) {
         EXPECT_EQ(wb.FindTypeIndex(c.name), c.index) << c.name;
     }
-    if (FullTypeList()) {
-        EXPECT_EQ(wb.FindTypeIndex("CRC-32"), 27);
-        EXPECT_EQ(wb.FindTypeIndex("crc-32"), -1);
-    }
+    EXPECT_EQ(wb.FindTypeIndex("CRC-32"), 27);
+    EXPECT_EQ(wb.FindTypeIndex("crc-32"), -1);
     port.Types.clear();
     EXPECT_EQ(wb.FindTypeIndex("Message Digest 4"), -1);
 }

@@ -319,9 +319,6 @@ TEST_F(VerificationTest, EngineErrorEndsComparisonWithSelectionKept) {
 }
 
 TEST_F(VerificationTest, SearchReachesTheLastType) {
-    if (!FullTypeList()) {
-        GTEST_SKIP() << "needs the full list of 28 types";
-    }
     Prepare(Source::Text, FindHashType("CRC-32")->HashText("abc", FormatHex));
     wb.Button_TextVergleichenClick();
     EXPECT_EQ(port.Selection, 27);
@@ -329,9 +326,6 @@ TEST_F(VerificationTest, SearchReachesTheLastType) {
 }
 
 TEST_F(VerificationTest, EarlierTypeWinsWhenTwoRenderingsAgree) {
-    if (!FullTypeList()) {
-        GTEST_SKIP() << "needs the full list of 28 types";
-    }
     // XOR-16 and CRC-16 Standard both give "0000" for an empty file.
     port.SetFieldText(Field::Edit_Dateipfad, folder.Write("empty.bin", ""));
     port.SetFieldText(Field::File_Checksumme, "0000");

@@ -57,8 +57,6 @@ void WorkbenchTest::Select(const std::string& name) {
     port.SelectType(index);
 }
 
-bool WorkbenchTest::FullTypeList() { return port.TypeCount() == 28; }
-
 std::vector<std::string> WorkbenchTest::LogLines() {
     std::vector<std::string> lines;
     auto it = files.Files.find(kLogPath);

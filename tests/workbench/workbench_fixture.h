@@ -21,8 +21,6 @@ protected:
     void UseGerman(bool german);
     // Selects the type by display name; fails the test when the list lacks it.
     void Select(const std::string& name);
-    // True when the full list of 28 types is registered.
-    bool FullTypeList();
 
     static constexpr const char* kLogPath = "/logs/ErrorLog.txt";
     // The log file as UTF-8 lines (CR LF removed); empty when it was never written.
