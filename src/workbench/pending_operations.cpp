@@ -5,7 +5,6 @@
 namespace quandrel {
 
 void Workbench::LoadConfiguration() {}
-void Workbench::ProcessParameters() {}
 void Workbench::SaveLanguage() {}
 void Workbench::SwitchToGerman() {}
 void Workbench::SwitchToEnglish() {}
