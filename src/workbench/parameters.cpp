@@ -54,7 +54,7 @@ std::vector<TParameter> BuildParameters(const std::vector<std::string>& argument
         } else if (records.empty()) {
             return {};  // a first bare word: the whole command line is ignored
         } else {
-            records.back().Raw += " " + argument;
+            records.back().Raw.append(" ").append(argument);
         }
     }
     for (TParameter& record : records) {
