@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "hash/hash_types.h"
 #include "window/bindings.h"
 #include "window/main_window.h"
+#include "workbench/short_date.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -33,16 +32,6 @@ std::string ProgramFolder() {
     return folder;
 }
 
-// Today in the user's short date format.
-std::string ShortDate() {
-    char text[64] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(text, sizeof text, "%x", &local);
-    return text;
-}
-
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(name);
@@ -56,7 +45,6 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_TIME, "");
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
 
@@ -64,7 +52,7 @@ int main(int argc, char** argv) {
     environment.ProgramPath = ProgramFolder();
     environment.ConfigPath = quandrel::ConfigFolder(environment.ProgramPath, QUANDREL_INSTALLED_BINDIR "/");
     environment.Arguments.assign(argv + 1, argv + argc);
-    environment.ShortDate = ShortDate;
+    environment.ShortDate = quandrel::SystemShortDate;
 
     if (!HasDisplay()) {
         std::printf("Quandrel %s\n", QUANDREL_VERSION);
