@@ -27,17 +27,23 @@ int RenderScreenshots(const QString& folder) {
 
     bool saved = true;
     const auto shoot = [&](const QString& name) {
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();  // no text cursor in the picture
+        }
         QApplication::processEvents();
         saved = form.grab().save(QDir(folder).filePath(name)) && saved;
     };
     for (const char* language : {"en", "de"}) {
         form.Button_DateiErstellen->click();
+        // The temporary folder's name changes from run to run; the picture shows a steady one.
+        form.SetFieldText(Field::Edit_Dateipfad, "/home/benutzer/Dokumente/Beispiel.txt");
         shoot(QStringLiteral("window-%1-file.png").arg(QLatin1String(language)));
         form.Radio_Text1->click();
         form.Button_TextErstellen->click();
         shoot(QStringLiteral("window-%1-text.png").arg(QLatin1String(language)));
         form.Radio_Datei1->click();
-        form.LangImage->clicked();
+        form.SetFieldText(Field::Edit_Dateipfad, sample.toStdString());
+        emit form.LangImage->clicked();
     }
     return saved && fixture.runner.messages.empty() ? 0 : 1;
 }

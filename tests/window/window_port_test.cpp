@@ -311,7 +311,7 @@ private slots:
         QTest::newRow("question, Enter") << true << "enter" << mrYes;
         QTest::newRow("question, Escape") << true << "escape" << mrNo;
         QTest::newRow("question, title bar") << true << "close" << mrNo;
-        QTest::newRow("question, N") << true << "n" << mrNo;
+        QTest::newRow("question, click No") << true << "no" << mrNo;
         QTest::newRow("OK, Enter") << false << "enter" << mrOk;
         QTest::newRow("OK, Escape") << false << "escape" << mrOk;
         QTest::newRow("OK, title bar") << false << "close" << mrCancel;
@@ -322,19 +322,20 @@ private slots:
         QFETCH(int, answer);
         m_form->SetModalRunner(nullptr);  // the real modal loop
         QString shownTitle;
-        ActOnNextModal([action, &shownTitle](QWidget* box) {
+        const auto failed = ActOnNextModal([action, &shownTitle](QWidget* box) {
             shownTitle = box->windowTitle();
             if (action == QLatin1String("enter")) {
                 QTest::keyClick(box, Qt::Key_Return);
             } else if (action == QLatin1String("escape")) {
                 QTest::keyClick(box, Qt::Key_Escape);
-            } else if (action == QLatin1String("n")) {
-                QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
+            } else if (action == QLatin1String("no")) {
+                QTest::mouseClick(static_cast<QMessageBox*>(box)->button(QMessageBox::No), Qt::LeftButton);
             } else {
                 box->close();
             }
         });
         const int result = m_form->MessageBox("Frage", mtConfirmation, question ? Buttons::YesNo : Buttons::Ok);
+        QVERIFY(!*failed);
         QCOMPARE(result, answer);
         QCOMPARE(shownTitle, QString::fromUtf8("Bestätigung"));
     }

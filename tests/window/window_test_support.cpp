@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -40,22 +42,31 @@ bool ScriptedRunner::RunFileDialog(QFileDialog& dialog) {
     return step(dialog);
 }
 
-void ActOnNextModal(std::function<void(QWidget*)> act) {
+std::shared_ptr<bool> ActOnNextModal(std::function<void(QWidget*)> act) {
+    auto failed = std::make_shared<bool>(false);
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act, failed] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
             act(modal);
-        } else if (++*tries > 500) {
+            QPointer<QWidget> shown(modal);
+            QTimer::singleShot(5000, [shown, failed] {
+                if (auto* dialog = qobject_cast<QDialog*>(shown.data()); dialog != nullptr && dialog->isVisible()) {
+                    *failed = true;
+                    dialog->reject();
+                }
+            });
+        } else if (++*tries > 1000) {
             timer->stop();
             timer->deleteLater();
-            qWarning("no modal dialog appeared");
+            *failed = true;
         }
     });
     timer->start(10);
+    return failed;
 }
 
 }  // namespace quandrel::test

@@ -48,7 +48,8 @@ public:
 };
 
 // Answers the next modal dialog that a real modal loop shows: runs act on it as soon as it is the
-// active modal widget.
-void ActOnNextModal(std::function<void(QWidget*)> act);
+// active modal widget. When no dialog appears, or act does not end it within seconds, the dialog is
+// rejected and the returned flag set, so that a test fails instead of hanging.
+std::shared_ptr<bool> ActOnNextModal(std::function<void(QWidget*)> act);
 
 }  // namespace quandrel::test

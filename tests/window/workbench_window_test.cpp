@@ -181,7 +181,7 @@ private slots:
         QVERIFY(form.Memo_Text->isVisible());
 
         form.Memo_Text->setFocus();
-        QTest::keyClicks(form.Memo_Text, QStringLiteral("Grüße"));
+        form.Memo_Text->insertPlainText(QStringLiteral("Grüße"));  // as pasted: keys are ASCII only
         QTest::keyClick(form.Memo_Text, Qt::Key_Return);
         QTest::keyClicks(form.Memo_Text, QStringLiteral("zweite Zeile"));
         form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
