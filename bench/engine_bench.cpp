@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "contenders.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 
@@ -48,7 +49,20 @@ void HashPieces(benchmark::State& state, THashClass cls) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+void HashContender(benchmark::State& state, const Contender* contender) {
+    const std::string& data = Buffer();
+    for (auto _ : state) {
+        contender->Hash(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
 }  // namespace
+
+std::vector<Contender>& Contenders() {
+    static std::vector<Contender> contenders;
+    return contenders;
+}
 
 int main(int argc, char** argv) {
     RegisterHashTypes();
@@ -57,6 +71,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("buffer/" + name).c_str(), HashBuffer, entry.Class)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("pieces/" + name).c_str(), HashPieces, entry.Class)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const Contender& contender : Contenders()) {
+        benchmark::RegisterBenchmark(("peer/" + contender.TypeName + "/" + contender.Name).c_str(),
+                                     HashContender, &contender)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

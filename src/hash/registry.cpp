@@ -1,7 +1,15 @@
 // The 28 checksum types in the order of the type list. The type search and its first match
 // follow this order, so it is part of the program's behaviour.
+#include "hash/checksums.h"
 #include "hash/hash_types.h"
+#include "hash/haval.h"
 #include "hash/md4.h"
+#include "hash/ripemd.h"
+#include "hash/sapphire.h"
+#include "hash/sha.h"
+#include "hash/snefru.h"
+#include "hash/square.h"
+#include "hash/tiger.h"
 
 namespace quandrel {
 
@@ -14,6 +22,32 @@ void RegisterHashTypes() {
     const Row rows[] = {
         {"Message Digest 4", "Hash", &ClassOf<THash_MD4>()},
         {"Message Digest 5", "Hash", &ClassOf<THash_MD5>()},
+        {"Secure Hash Algorithm", "Hash", &ClassOf<THash_SHA>()},
+        {"Secure Hash Algorithm 1", "Hash", &ClassOf<THash_SHA1>()},
+        {"Ripe Message Digest 128", "Hash", &ClassOf<THash_RipeMD128>()},
+        {"Ripe Message Digest 160", "Hash", &ClassOf<THash_RipeMD160>()},
+        {"Ripe Message Digest 256", "Hash", &ClassOf<THash_RipeMD256>()},
+        {"Ripe Message Digest 320", "Hash", &ClassOf<THash_RipeMD320>()},
+        {"Haval-128", "Hash", &ClassOf<THash_Haval128>()},
+        {"Haval-160", "Hash", &ClassOf<THash_Haval160>()},
+        {"Haval-192", "Hash", &ClassOf<THash_Haval192>()},
+        {"Haval-224", "Hash", &ClassOf<THash_Haval224>()},
+        {"Haval-256", "Hash", &ClassOf<THash_Haval256>()},
+        {"Sapphire II-128", "Hash", &ClassOf<THash_Sapphire128>()},
+        {"Sapphire II-160", "Hash", &ClassOf<THash_Sapphire160>()},
+        {"Sapphire II-192", "Hash", &ClassOf<THash_Sapphire192>()},
+        {"Sapphire II-224", "Hash", &ClassOf<THash_Sapphire224>()},
+        {"Sapphire II-256", "Hash", &ClassOf<THash_Sapphire256>()},
+        {"Sapphire II-288", "Hash", &ClassOf<THash_Sapphire288>()},
+        {"Sapphire II-320", "Hash", &ClassOf<THash_Sapphire320>()},
+        {"Snefru-256", "Hash", &ClassOf<THash_Snefru>()},
+        {"Square", "Hash", &ClassOf<THash_Square>()},
+        {"Tiger", "Hash", &ClassOf<THash_Tiger>()},
+        {"XOR-16", "Checksum", &ClassOf<THash_XOR16>()},
+        {"XOR-32", "Checksum", &ClassOf<THash_XOR32>()},
+        {"CRC-16 CCITT", "Checksum", &ClassOf<THash_CRC16_CCITT>()},
+        {"CRC-16 Standard", "Checksum", &ClassOf<Thash_CRC16_Standard>()},
+        {"CRC-32", "Checksum", &ClassOf<THash_CRC32>()},
     };
     for (const Row& row : rows) {
         AddHashType(row.Class, row.Name, row.Description);

@@ -47,6 +47,14 @@ struct WorkbenchEnvironment {
 // Where the text to hash comes from in a comparison.
 enum class Source { Text, File };
 
+// What the creations and comparisons of a run came to, for a batch run's exit status. Each flag,
+// once set, stays set for the rest of the run.
+struct RunOutcome {
+    bool Failed = false;            // an input check refused, or the engine or a write raised an error
+    bool NoMatch = false;           // a comparison matched no type, or its search question was declined
+    bool OtherTypeMatched = false;  // the selected type did not match; the search found another one
+};
+
 class Workbench {
 public:
     Workbench(WindowPort& port, WorkbenchEnvironment environment);
@@ -100,6 +108,7 @@ public:
     TProgramConfig Config;
     TGeneratedChecksum GeneratedChecksum;
     THashManager hm1;
+    RunOutcome Outcome;
 
     WindowPort& Port() { return m_port; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
@@ -114,6 +123,10 @@ private:
     // Tries the type at index on the source; true when the reference matches one rendering.
     bool TryType(Source source, int index, const std::string& reference);
     void Compare(Source source);
+    // The current text of Memo_Text as the bytes to hash; nothing when Windows-1252 cannot hold it.
+    std::optional<std::string> TextBytes();
+    // Reports a text that Windows-1252 cannot hold.
+    void RefuseText();
     void RequestClose();
 
     WindowPort& m_port;

@@ -1,0 +1,128 @@
+// The command line: run once during start-up, through the same operations as the buttons.
+#include <unistd.h>
+
+#include "workbench/parameters.h"
+#include "workbench/windows1252.h"
+#include "workbench/workbench.h"
+
+namespace quandrel {
+
+namespace {
+
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) {
+        return ".";
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+}  // namespace
+
+void Workbench::ProcessParameters() {
+    const PathContext context{Config.ProgramPath, CurrentFolder()};
+    std::vector<TParameter> records = BuildParameters(m_environment.Arguments, context);
+    if (records.empty()) {
+        return;
+    }
+    bool InputGiven = false;
+    // Paths are the system's bytes; dialogs show them as UTF-8.
+    auto shown = [](const std::string& path) { return BytesToUtf8Lossy(path); };
+
+    for (const TParameter& p : records) {
+        if (p.Key == "silent") {
+            Config.SilentMode = true;
+            Config.ErrorLogMode = true;
+        }
+    }
+
+    for (const TParameter& p : records) {
+        if (p.Key != "FILE") {
+            continue;
+        }
+        if (!p.NamesNoFile && m_files.Exists(p.Value)) {
+            m_port.SetFieldText(Field::Edit_Dateipfad, p.Value);
+            InputGiven = true;
+        } else {
+            ShowMessageBox("Die Datei \r\n" + shown(p.Value) + "\r\n" + " konnte nicht gefunden werden.",
+                           "Can´t find file \r\n" + shown(p.Value), mtError, Buttons::Ok);
+            WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(p.Value));
+            Outcome.Failed = true;
+        }
+    }
+
+    for (const TParameter& p : records) {
+        if (p.Key == "load") {
+            ShowStatus("Datei wird geladen...", "loading file...");
+            bool namesNoFile = false;
+            const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
+            // A path that begins with two backslashes names no file: it is looked up unconverted.
+            if (LoadChecksumFile("File", true, namesNoFile ? Config.ProgramPath + p.Value : path)) {
+                ShowStatus("Datei wurde erfolgreich geladen!", "File successful loaded");
+                InputGiven = true;
+            } else {
+                ShowStatus("Fehler beim Laden der Datei", "Error while loading the file!");
+                Outcome.Failed = true;
+            }
+        } else if (p.Key == "mode") {
+            const int index = FindTypeIndex(p.Value);
+            if (index != -1) {
+                m_port.SelectType(index);
+                InputGiven = true;
+            } else {
+                ShowMessageBox("Das Checksummenverfahren konnte nicht gefunden werden.", "Can´t find checksumtype.",
+                               mtWarning, Buttons::Ok);
+                WriteErrorLog("other", "parameter: Can´t find checksumtype");
+                Outcome.Failed = true;
+            }
+        }
+    }
+
+    for (const TParameter& p : records) {
+        if (p.Key == "checksum") {
+            m_port.SetFieldText(Field::File_Checksumme, p.Value);
+            if (InputGiven) {
+                Button_DateiVergleichenClick();
+            } else {
+                Outcome.Failed = true;  // a reference with nothing to compare it with
+            }
+        } else if (!m_port.FieldText(Field::Edit_Dateipfad).empty() && m_port.SelectedType() != -1 &&
+                   InputGiven) {
+            Button_DateiErstellenClick();
+        }
+    }
+
+    for (const TParameter& p : records) {
+        if (p.Key != "save") {
+            continue;
+        }
+        ShowStatus("Datei wird gespeichert...", "saving file...");
+        bool namesNoFile = false;
+        const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
+        // A path that names no file leaves no name to write to.
+        if (SaveChecksumFile("File", true, namesNoFile ? std::string() : path)) {
+            ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
+        } else {
+            ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
+            Outcome.Failed = true;
+        }
+    }
+
+    for (const TParameter& p : records) {
+        if (p.Key == "exit") {
+            RequestClose();
+        }
+    }
+}
+
+}  // namespace quandrel
+
+namespace quandrel {
+
+void Workbench::RequestClose() {
+    m_closeRequested = true;
+    m_port.Close();
+}
+
+}  // namespace quandrel

@@ -1,0 +1,32 @@
+// The status text, the message box and the type lookup that every operation uses.
+#include "workbench/workbench.h"
+
+namespace quandrel {
+
+void Workbench::ShowStatus(const std::string& germanText, const std::string& englishText) {
+    if (Config.SilentMode) {
+        return;
+    }
+    m_port.SetStatusText(Config.German ? germanText : englishText);
+}
+
+int Workbench::ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
+                              Buttons buttons, int /*helpContext*/) {
+    // Silent mode answers every box, questions included, with Yes.
+    if (Config.SilentMode) {
+        return mrYes;
+    }
+    return m_port.MessageBox(Config.German ? germanText : englishText, type, buttons);
+}
+
+int Workbench::FindTypeIndex(const std::string& name) {
+    const int count = m_port.TypeCount();
+    for (int i = 0; i < count; ++i) {
+        if (m_port.TypeEntry(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace quandrel

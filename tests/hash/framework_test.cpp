@@ -1,0 +1,141 @@
+// The one-shot operations of the hash framework: pieces, progress, errors, wiping.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "hash/formats.h"
+#include "hash/hash.h"
+#include "hash/md4.h"
+#include "test_support.h"
+
+using namespace quandrel;
+
+namespace {
+
+using Report = std::pair<int64_t, int64_t>;
+
+// Records every progress report of one call, checking that each names the same sender.
+class ProgressRecorder {
+public:
+    ProgressRecorder() {
+        ProgressHandler = [this](const void* sender, int64_t current, int64_t maximal) {
+            if (m_sender == nullptr) {
+                m_sender = sender;
+            }
+            EXPECT_EQ(sender, m_sender);
+            Reports.emplace_back(current, maximal);
+        };
+    }
+    ~ProgressRecorder() { ProgressHandler = nullptr; }
+    std::vector<Report> Reports;
+
+private:
+    const void* m_sender = nullptr;
+};
+
+// A stream that delivers some bytes and then fails as a disk with an I/O error would.
+class FailingStream : public TStream {
+public:
+    explicit FailingStream(int64_t goodBytes) : m_good(goodBytes) {}
+    int64_t Size() override { return 3 * m_good; }
+    void SeekToStart() override {}
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        if (m_good <= 0) {
+            throw EFileError("Datei test.bin kann nicht gelesen werden");
+        }
+        int64_t n = std::min(count, m_good);
+        std::fill(buffer, buffer + n, uint8_t{7});
+        m_good -= n;
+        return n;
+    }
+
+private:
+    int64_t m_good;
+};
+
+const HashClass& MD5() { return ClassOf<THash_MD5>(); }
+
+TEST(HashFile, ReadsPiecesAndReportsProgress) {
+    struct Case {
+        size_t size;
+        std::vector<Report> expected;
+    } cases[] = {
+        {10000, {{0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}, {0, 0}}},
+        {0, {{0, 0}, {0, 0}}},
+        {4096, {{0, 4096}, {4096, 4096}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        TempFile file(std::string(c.size, 'q'));
+        ProgressRecorder recorder;
+        EXPECT_EQ(MD5().HashFile(file.Path(), FormatHex), MD5().HashText(std::string(c.size, 'q'), FormatHex));
+        EXPECT_EQ(recorder.Reports, c.expected) << c.size;
+    }
+}
+
+TEST(HashFile, ReadsOnlyTheSizeTheStreamWasGiven) {
+    std::string data(10000, 'x');
+    MemoryStream stream(data);
+    EXPECT_EQ(MD5().HashStream(stream, 5000, FormatHex), MD5().HashText(data.substr(0, 5000), FormatHex));
+    // A negative size rewinds and takes the whole stream.
+    EXPECT_EQ(MD5().HashStream(stream, -1, FormatHex), MD5().HashText(data, FormatHex));
+}
+
+TEST(HashFile, StreamThatEndsEarlyGivesTheDigestOfWhatWasRead) {
+    std::string data(3000, 'y');
+    MemoryStream stream(data);
+    ProgressRecorder recorder;
+    EXPECT_EQ(MD5().HashStream(stream, 10000, FormatHex), MD5().HashText(data, FormatHex));
+    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 10000}, {3000, 10000}, {0, 0}}));
+}
+
+TEST(HashFile, MissingFileOrFolderCannotBeOpened) {
+    TempFile file("x");
+    std::string folder = std::filesystem::path(file.Path()).parent_path().string();
+    for (const std::string& path : {folder + "/missing.bin", folder}) {
+        ProgressRecorder recorder;
+        try {
+            MD5().HashFile(path, FormatHex);
+            FAIL() << path;
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei " + path + " kann nicht geöffnet werden");
+        }
+        EXPECT_TRUE(recorder.Reports.empty());
+    }
+}
+
+TEST(HashFile, ReadErrorRaisesAfterTheClosingReport) {
+    FailingStream stream(5000);
+    ProgressRecorder recorder;
+    EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
+    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {5000, 15000}, {0, 0}}));
+}
+
+TEST(HashObject, WipesDigestWhenDestroyedAndBlockBufferAfterFinish) {
+    alignas(THash_MD5) unsigned char storage[sizeof(THash_MD5)];
+    auto* hash = new (storage) THash_MD5;
+    hash->Reset();
+    const std::string tail(63, '\xAB');  // stays in the block buffer until Finish
+    hash->Update(tail.data(), static_cast<int32_t>(tail.size()));
+    hash->Finish();
+    EXPECT_EQ(std::search(storage, storage + sizeof storage, tail.begin(), tail.begin() + 8),
+              storage + sizeof storage);
+
+    const uint8_t* digest = hash->DigestBytes();
+    const size_t offset = static_cast<size_t>(digest - storage);
+    ASSERT_LE(offset + 16, sizeof storage);
+    EXPECT_NE(std::count(storage + offset, storage + offset + 16, 0), 16);
+    hash->~THash_MD5();
+    EXPECT_EQ(std::count(storage + offset, storage + offset + 16, 0), 16);
+}
+
+TEST(HashText, EmptyAndShortTexts) {
+    EXPECT_EQ(ClassOf<THash_MD4>().HashText("", FormatHex), "31D6CFE0D16AE931B73C59D7E0C089C0");
+    EXPECT_EQ(MD5().HashText("", FormatHex), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(MD5().HashText("abc", FormatCopy),
+              std::string("\x90\x01\x50\x98\x3C\xD2\x4F\xB0\xD6\x96\x3F\x7D\x28\xE1\x7F\x72", 16));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "workbench_fixture.h"
+
+using namespace quandrel;
+
+using ErrorLogTest = WorkbenchTest;
+
+TEST_F(ErrorLogTest, FirstEntryWritesBannerAndEntryInWindows1252) {
+    wb.WriteErrorLog("other", "can\u00B4t open checksum-file: Can\u00B4t indentify the saved checksumtype.");
+    const std::string hyphens(44, '-');
+    EXPECT_EQ(files.Files[kLogPath],
+              "\r\n" + hyphens + "\r\nTorvane Quandrel Errorlog\r\n14.12.2024\r\n" + hyphens +
+                  "\r\n14.12.2024: (OTHER) can\xB4t open checksum-file: Can\xB4t indentify "
+                  "the saved checksumtype.\r\n");
+}
+
+TEST_F(ErrorLogTest, AreaGivesLabel) {
+    struct Case {
+        const char* area;
+        const char* path;
+        const char* entry;
+    } cases[] = {
+        {"text", "", "14.12.2024: (TEXTMODE) m"},
+        {"TEXT", "", "14.12.2024: (TEXTMODE) m"},
+        {"File", "/data/setup.exe", "14.12.2024: (FILEMODE - setup.exe) m"},
+        {"FILE", "setup.exe", "14.12.2024: (FILEMODE - setup.exe) m"},
+        {"file", "", "14.12.2024: (FILEMODE - ) m"},
+        {"file", "/data/", "14.12.2024: (FILEMODE - ) m"},
+        // A name Windows-1252 lacks is written with "?" in its place.
+        {"file", "/\u4E2D/\u00E4\u4E2D.exe", "14.12.2024: (FILEMODE - \u00E4?.exe) m"},
+        {"Parameter", "", "14.12.2024: (PARAMETER) m"},
+        {"OTHER", "", "14.12.2024: (OTHER) m"},
+        {"misc", "", "14.12.2024: () m"},
+        {"", "", "14.12.2024: () m"},
+    };
+    for (const Case& c : cases) {
+        port.SetFieldText(Field::Edit_Dateipfad, c.path);
+        wb.WriteErrorLog(c.area, "m");
+        EXPECT_EQ(LogEntries().back(), c.entry) << c.area << " " << c.path;
+    }
+    EXPECT_EQ(LogEntries().size(), std::size(cases)) << "one banner, then one line per entry";
+}
+
+TEST_F(ErrorLogTest, LoggingOffWritesNothing) {
+    wb.Config.ErrorLogMode = false;
+    files.Files[kLogPath] = "earlier run";
+    wb.WriteErrorLog("other", "m");
+    wb.Button_TextVergleichenClick();  // an empty text fails
+    EXPECT_EQ(files.Writes, 0);
+    EXPECT_EQ(files.Files[kLogPath], "earlier run");
+}
+
+TEST_F(ErrorLogTest, SecondRunReplacesTheFirst) {
+    wb.WriteErrorLog("other", "first run");
+    {
+        Workbench second(port, Environment());
+        second.Config = wb.Config;
+        today = "15.12.2024";
+        second.WriteErrorLog("other", "second run");
+    }
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "15.12.2024");
+    EXPECT_EQ(lines[5], "15.12.2024: (OTHER) second run");
+}
+
+TEST_F(ErrorLogTest, EntryAfterMidnightCarriesTheNewDate) {
+    wb.WriteErrorLog("other", "before");
+    today = "15.12.2024";
+    wb.WriteErrorLog("other", "after");
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], "14.12.2024") << "the banner keeps the date of the first entry";
+    EXPECT_EQ(lines[5], "14.12.2024: (OTHER) before");
+    EXPECT_EQ(lines[6], "15.12.2024: (OTHER) after");
+}
+
+TEST_F(ErrorLogTest, RefusedWriteReachesCallerAndEntryGoesOutWithNextWrite) {
+    files.Files[kLogPath] = "earlier run";
+    files.RefuseWrites = true;
+    try {
+        wb.WriteErrorLog("other", "lost for now");
+        FAIL() << "no error";
+    } catch (const EWriteError& error) {
+        EXPECT_STREQ(error.what(), "Datei /logs/ErrorLog.txt kann nicht erstellt werden");
+    }
+    EXPECT_EQ(files.Files[kLogPath], "earlier run");
+
+    // Through a handler: the dialog was shown, then the refused write ends the handler.
+    EXPECT_THROW(wb.Button_TextErstellenClick(), EWriteError);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No checksumtype selected"});
+    EXPECT_TRUE(wb.Outcome.Failed);
+
+    files.RefuseWrites = false;
+    wb.WriteErrorLog("other", "written");
+    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (OTHER) lost for now",
+                                                      "14.12.2024: (TEXTMODE) No checksumtype selected",
+                                                      "14.12.2024: (OTHER) written"}));
+}
+
+TEST_F(ErrorLogTest, SilentModeTurnsLoggingOnAfterStartUp) {
+    wb.Config.ErrorLogMode = false;
+    wb.Config.SilentMode = false;
+    wb.ApplySilentMode();
+    EXPECT_FALSE(wb.Config.ErrorLogMode);
+    wb.Config.SilentMode = true;
+    wb.ApplySilentMode();
+    EXPECT_TRUE(wb.Config.ErrorLogMode);
+    wb.WriteErrorLog("other", "m");
+    EXPECT_EQ(LogLines().size(), 6u);
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for real with libFuzzer (clang 14, AddressSanitizer + UBSan).
+# Usage: tools/fuzz.sh [runs per target, default 10000000] [seconds per target, default 1200]
+# New inputs that raise coverage are kept in fuzz/corpus/<target>/ (commit the useful ones).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps
+runs=${1:-10000000}
+seconds=${2:-1200}
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUANDREL_SANITIZE=ON -DQUANDREL_FUZZ=ON -DQUANDREL_WINDOW=OFF >/dev/null
+cmake --build build/fuzz --target $(cd fuzz && ls *_fuzz.cpp | sed 's/_fuzz.cpp/_fuzzer/')
+for cpp in fuzz/*_fuzz.cpp; do
+  name=$(basename "$cpp" _fuzz.cpp)
+  echo "== $name"
+  mkdir -p "build/fuzz/new-corpus/$name"
+  "build/fuzz/fuzz/${name}_fuzzer" -runs="$runs" -max_total_time="$seconds" -max_len=4096 \
+    "build/fuzz/new-corpus/$name" "fuzz/corpus/$name" 2>&1 | tail -3
+done
