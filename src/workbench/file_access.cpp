@@ -75,6 +75,20 @@ public:
         return ReplaceThroughTemporary(path, content, &target);
     }
 
+    bool CreateFolder(const std::string& path) override {
+        for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+            const std::string part = path.substr(0, slash);
+            if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+            if (slash == std::string::npos) {
+                break;
+            }
+        }
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
 private:
     bool WriteAll(int fd, std::string_view data, off_t offset) {
         while (!data.empty()) {

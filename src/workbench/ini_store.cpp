@@ -167,16 +167,21 @@ IniFile::KeySearch IniFile::FindKey(size_t body, std::string_view key) const {
     return search;
 }
 
+std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
+    size_t body = FindSectionBody(section);
+    if (body == std::string::npos) {
+        return std::nullopt;
+    }
+    KeySearch search = FindKey(body, key);
+    if (search.lineStart == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::string(search.value.substr(0, kValueLimit));
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    size_t body = FindSectionBody(section);
-    if (body != std::string::npos) {
-        KeySearch search = FindKey(body, key);
-        if (search.lineStart != std::string::npos) {
-            return std::string(search.value.substr(0, kValueLimit));
-        }
-    }
-    return std::string(defaultValue);
+    return Read(section, key).value_or(std::string(defaultValue));
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     // than kReadLimit is read in part.
     static IniFile Load(FileAccess& files, const std::string& path);
 
+    // The key's value, or nothing when the section or the key is missing.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

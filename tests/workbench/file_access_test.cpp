@@ -231,6 +231,16 @@ TEST_F(FileAccessTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+TEST_F(FileAccessTest, CreatesFoldersForTheUserAlone) {
+    const std::string folder = Path("config/quandrel/");
+    ASSERT_TRUE(SystemFileAccess().CreateFolder(folder));
+    EXPECT_EQ(Stat(Path("config")).st_mode & 07777, 0700u);
+    EXPECT_EQ(Stat(Path("config/quandrel")).st_mode & 07777, 0700u);
+    EXPECT_TRUE(SystemFileAccess().CreateFolder(folder)) << "an existing folder";
+    Write(Path("file"), "x");
+    EXPECT_FALSE(SystemFileAccess().CreateFolder(Path("file/sub")));
+}
+
 TEST_F(FileAccessTest, ShortWritesAreContinued) {
     Write(Path("target"), "old");
     SystemCalls calls = RealSystemCalls();
