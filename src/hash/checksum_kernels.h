@@ -49,6 +49,20 @@ Kernel SelectKernel(std::span<const KernelPath<Kernel>> paths) {
     return paths.back().Run;
 }
 
+// Asks for the `Step` bytes that lie kPrefetchDistance ahead of data, when they are still part of
+// the run. Long runs stream from main memory markedly faster so: the hardware prefetcher stops
+// at page boundaries, and the request crosses them a page early.
+constexpr size_t kPrefetchDistance = 4096;
+
+template <size_t Step>
+inline void PrefetchAhead(const uint8_t* data, const uint8_t* end) {
+    if (static_cast<size_t>(end - data) >= kPrefetchDistance + Step) {
+        for (size_t line = 0; line < Step; line += 64) {
+            __builtin_prefetch(data + kPrefetchDistance + line);
+        }
+    }
+}
+
 // The byte-at-a-time definitions.
 uint16_t Xor16ByteLoop(uint16_t reg, const uint8_t* data, size_t length);
 uint32_t Xor32WordLoop(uint32_t reg, const uint8_t* data, size_t length);

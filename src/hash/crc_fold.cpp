@@ -117,6 +117,7 @@ QUANDREL_TARGET_FOLD const uint8_t* FoldChunks(const FoldSpec& spec, __m128i see
     data += 128;
     const __m128i stride = Key(spec.Stride);
     for (; end - data >= 128; data += 128) {
+        PrefetchAhead<128>(data, end);
         x0 = _mm_xor_si128(Fold(x0, stride), Load<Reflected>(data));
         x1 = _mm_xor_si128(Fold(x1, stride), Load<Reflected>(data + 16));
         x2 = _mm_xor_si128(Fold(x2, stride), Load<Reflected>(data + 32));

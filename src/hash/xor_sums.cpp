@@ -57,6 +57,7 @@ uint16_t Xor16Portable(uint16_t reg, const uint8_t* data, size_t length) {
     if (length >= kXor16Period) {
         uint64_t acc[8] = {};
         for (; length >= 64; data += 64, length -= 64) {
+            PrefetchAhead<64>(data, data + length);
             for (unsigned k = 0; k < 8; ++k) {
                 acc[k] ^= load_le64(data + 8 * k);
             }
@@ -77,6 +78,7 @@ uint32_t Xor32Portable(uint32_t reg, const uint8_t* data, size_t length) {
     if (length >= kXor32Period) {
         uint64_t acc[8] = {};
         for (; length >= kXor32Period; data += kXor32Period, length -= kXor32Period) {
+            PrefetchAhead<64>(data, data + length);
             for (unsigned k = 0; k < 8; ++k) {
                 acc[k] ^= load_le64(data + 8 * k);
             }
@@ -96,6 +98,7 @@ __attribute__((target("avx2"))) uint16_t Xor16Avx2(uint16_t reg, const uint8_t* 
     if (length >= kXor16Period) {
         __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 128; data += 128, length -= 128) {
+            PrefetchAhead<128>(data, data + length);
             a0 = _mm256_xor_si256(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)));
             a1 = _mm256_xor_si256(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)));
             a2 = _mm256_xor_si256(a2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64)));
@@ -117,6 +120,7 @@ __attribute__((target("avx2"))) uint32_t Xor32Avx2(uint32_t reg, const uint8_t* 
     if (length >= kXor32Period) {
         __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 128; data += 128, length -= 128) {
+            PrefetchAhead<128>(data, data + length);
             a0 = _mm256_xor_si256(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)));
             a1 = _mm256_xor_si256(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)));
             a2 = _mm256_xor_si256(a2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64)));
@@ -143,6 +147,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint16_t Xor16Avx512(uint16
     if (length >= kXor16Period) {
         __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 256; data += 256, length -= 256) {
+            PrefetchAhead<256>(data, data + length);
             a0 = _mm512_xor_si512(a0, _mm512_loadu_si512(data));
             a1 = _mm512_xor_si512(a1, _mm512_loadu_si512(data + 64));
             a2 = _mm512_xor_si512(a2, _mm512_loadu_si512(data + 128));
@@ -152,8 +157,13 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint16_t Xor16Avx512(uint16
         for (; length >= 64; data += 64, length -= 64) {
             a = _mm512_xor_si512(a, _mm512_loadu_si512(data));
         }
-        const __m256i h = _mm256_xor_si256(_mm512_castsi512_si256(a), _mm512_extracti64x4_epi64(a, 1));
-        __m128i s = _mm_xor_si128(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+        // Four periods side by side; through memory, as GCC 12 warns about its own extract intrinsics.
+        uint8_t periods[64];
+        _mm512_storeu_si512(periods, a);
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(periods));
+        for (unsigned k = 1; k < 4; ++k) {
+            s = _mm_xor_si128(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(periods + 16 * k)));
+        }
         for (; length >= kXor16Period; data += kXor16Period, length -= kXor16Period) {
             s = _mm_xor_si128(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data)));
         }
@@ -169,6 +179,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint32_t Xor32Avx512(uint32
     if (length >= kXor32Period) {
         __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 256; data += 256, length -= 256) {
+            PrefetchAhead<256>(data, data + length);
             a0 = _mm512_xor_si512(a0, _mm512_loadu_si512(data));
             a1 = _mm512_xor_si512(a1, _mm512_loadu_si512(data + 64));
             a2 = _mm512_xor_si512(a2, _mm512_loadu_si512(data + 128));
