@@ -86,7 +86,7 @@ uint16_t Xor16Avx512(uint16_t reg, const uint8_t* data, size_t length);
 uint32_t Xor32Avx2(uint32_t reg, const uint8_t* data, size_t length);
 uint32_t Xor32Avx512(uint32_t reg, const uint8_t* data, size_t length);
 // The CRCs by carry-less multiplication: eight 16-byte lanes folded forward (PCLMULQDQ, SSSE3,
-// SSE4.1), the AVX-512 form merging each fold's three terms in one instruction.
+// SSE4.1). The multiplier is the limit; wider registers add none without VPCLMULQDQ.
 uint16_t Crc16CcittFold(uint16_t reg, const uint8_t* data, size_t length);
 uint16_t Crc16StandardFold(uint16_t reg, const uint8_t* data, size_t length);
 uint32_t Crc32Fold(uint32_t reg, const uint8_t* data, size_t length);

@@ -58,8 +58,8 @@ constexpr FoldKey MakeKey(bool reflected, unsigned bits, uint64_t poly, unsigned
 }
 
 struct FoldSpec {
-    FoldKey Stride;     // over the 128 bytes of the eight lanes
-    FoldKey Lane[7];    // lane i onto lane 7: over (7 - i) * 16 bytes; Lane[6] is one lane's step
+    FoldKey Stride;   // over the 128 bytes of the eight lanes
+    FoldKey Lane[7];  // lane i onto lane 7: over (7 - i) * 16 bytes; Lane[6] is one lane's step
 };
 
 constexpr FoldSpec MakeSpec(bool reflected, uint64_t poly, unsigned width) {
@@ -151,7 +151,8 @@ QUANDREL_TARGET_FOLD uint32_t Crc32Fold(uint32_t reg, const uint8_t* data, size_
         return Crc32Slicing8(reg, data, length);
     }
     uint8_t rest[16];
-    const uint8_t* tail = FoldChunks<true>(kCrc32Spec, _mm_cvtsi32_si128(static_cast<int>(reg)), data, length, rest);
+    const uint8_t* tail =
+        FoldChunks<true>(kCrc32Spec, _mm_cvtsi32_si128(static_cast<int>(reg)), data, length, rest);
     return Crc32Slicing8(Crc32Slicing8(0, rest, 16), tail, static_cast<size_t>(data + length - tail));
 }
 
@@ -177,7 +178,8 @@ QUANDREL_TARGET_FOLD uint16_t Crc16CcittFold(uint16_t reg, const uint8_t* data, 
     const __m128i seed = _mm_set_epi64x(static_cast<long long>(uint64_t{lifted} << 48), 0);
     uint8_t rest[16];
     const uint8_t* tail = FoldChunks<false>(kCcittSpec, seed, data, length, rest);
-    return Crc16CcittSlicing8(Crc16CcittSlicing8(0, rest, 16), tail, static_cast<size_t>(data + length - tail));
+    return Crc16CcittSlicing8(Crc16CcittSlicing8(0, rest, 16), tail,
+                              static_cast<size_t>(data + length - tail));
 }
 
 }  // namespace quandrel

@@ -43,8 +43,7 @@ constexpr SliceTables<uint16_t> CcittSlices(const std::array<uint16_t, 256>& tab
 }
 
 constexpr SliceTables<uint32_t> kCrc32Slices = ReflectedSlices<uint32_t>(THash_CRC32::Table);
-constexpr SliceTables<uint16_t> kCrc16StandardSlices =
-    ReflectedSlices<uint16_t>(Thash_CRC16_Standard::Table);
+constexpr SliceTables<uint16_t> kCrc16StandardSlices = ReflectedSlices<uint16_t>(Thash_CRC16_Standard::Table);
 constexpr SliceTables<uint16_t> kCcittSlices = CcittSlices(THash_CRC16_CCITT::Table);
 
 // Eight bytes of a reflected CRC: the register XORed into the first bytes, then each byte's
@@ -93,10 +92,10 @@ uint16_t Crc16CcittSlicing8(uint16_t reg, const uint8_t* data, size_t length) {
     const SliceTables<uint16_t>& t = kCcittSlices;
     for (; length >= 8; data += 8, length -= 8) {
         const uint64_t v = load_le64(data);
-        reg = static_cast<uint16_t>(t[7][reg >> 8] ^ t[6][reg & 0xFF] ^ t[5][v & 0xFF] ^
-                                    t[4][(v >> 8) & 0xFF] ^ t[3][(v >> 16) & 0xFF] ^
-                                    t[2][(v >> 24) & 0xFF] ^ t[1][(v >> 32) & 0xFF] ^
-                                    t[0][(v >> 40) & 0xFF] ^ ((v >> 40) & 0xFF00) ^ (v >> 56));
+        reg =
+            static_cast<uint16_t>(t[7][reg >> 8] ^ t[6][reg & 0xFF] ^ t[5][v & 0xFF] ^ t[4][(v >> 8) & 0xFF] ^
+                                  t[3][(v >> 16) & 0xFF] ^ t[2][(v >> 24) & 0xFF] ^ t[1][(v >> 32) & 0xFF] ^
+                                  t[0][(v >> 40) & 0xFF] ^ ((v >> 40) & 0xFF00) ^ (v >> 56));
     }
     return Crc16CcittByteLoop(reg, data, length);
 }

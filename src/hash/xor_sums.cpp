@@ -143,7 +143,7 @@ __attribute__((target("avx2"))) uint32_t Xor32Avx2(uint32_t reg, const uint8_t* 
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) uint16_t Xor16Avx512(uint16_t reg, const uint8_t* data,
-                                                                           size_t length) {
+                                                                          size_t length) {
     if (length >= kXor16Period) {
         __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 256; data += 256, length -= 256) {
@@ -175,7 +175,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint16_t Xor16Avx512(uint16
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) uint32_t Xor32Avx512(uint32_t reg, const uint8_t* data,
-                                                                           size_t length) {
+                                                                          size_t length) {
     if (length >= kXor32Period) {
         __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
         for (; length >= 256; data += 256, length -= 256) {

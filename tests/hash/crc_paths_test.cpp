@@ -54,7 +54,8 @@ void ExpectPathsMatchDefinition(const Family<Kernel>& family) {
         lengths.push_back(n);
     }
     for (int i = 0; i < 60; ++i) {
-        lengths.push_back(std::uniform_int_distribution<size_t>(700, 9000)(random) / family.Unit * family.Unit);
+        lengths.push_back(std::uniform_int_distribution<size_t>(700, 9000)(random) / family.Unit *
+                          family.Unit);
     }
     for (const KernelPath<Kernel>& path : family.Paths) {
         if (!path.Usable(DetectedCpu())) {
@@ -87,7 +88,8 @@ TEST(ChecksumPaths, UniformRunsMatchTheDefinition) {
         const std::vector<uint8_t> data(4099, fill);
         for (const auto& path : Crc16CcittKernels()) {
             if (path.Usable(DetectedCpu())) {
-                EXPECT_EQ(RunAt(path.Run, uint16_t{0xFFFF}, data, 0), Crc16CcittByteLoop(0xFFFF, data.data(), 4099))
+                EXPECT_EQ(RunAt(path.Run, uint16_t{0xFFFF}, data, 0),
+                          Crc16CcittByteLoop(0xFFFF, data.data(), 4099))
                     << path.Name << " fill " << int{fill};
             }
         }
@@ -103,6 +105,38 @@ TEST(ChecksumPaths, UniformRunsMatchTheDefinition) {
                     << path.Name << " fill " << int{fill};
             }
         }
+    }
+}
+
+// The usual CRC-16 form with polynomial 0x1021: each byte enters at the top, bit by bit.
+uint16_t ShiftOutCrc16(uint16_t crc, const uint8_t* data, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<uint16_t>(data[i] << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+// CRC-16 CCITT shifts the message in at the low end from 0xFFFF, which is the usual form from
+// 0x1D0F (0xFFFF * x^16 modulo the polynomial) over all bytes but the last two, XORed with those
+// two: the equivalence the folding path rests on, checked against the catalogued CRC-16/SPI-FUJITSU.
+TEST(ChecksumPaths, CcittIsTheUsualFormWithTheLastTwoBytesXoredIn) {
+    const auto* check = reinterpret_cast<const uint8_t*>("123456789");
+    ASSERT_EQ(ShiftOutCrc16(0x1D0F, check, 9), 0xE5CC);
+    std::mt19937 random(7);
+    for (size_t n : {2, 3, 17, 128, 129, 255, 256, 1000, 4097}) {
+        const std::vector<uint8_t> data = RandomBytes(random, n);
+        const uint16_t expected =
+            ShiftOutCrc16(0x1D0F, data.data(), n - 2) ^ (data[n - 2] << 8 | data[n - 1]);
+        for (const auto& path : Crc16CcittKernels()) {
+            if (path.Usable(DetectedCpu())) {
+                EXPECT_EQ(RunAt(path.Run, uint16_t{0xFFFF}, data, 3), expected)
+                    << path.Name << ", " << n << " bytes";
+            }
+        }
+        EXPECT_EQ(Crc16CcittByteLoop(0xFFFF, data.data(), n), expected) << n << " bytes";
     }
 }
 
@@ -161,8 +195,9 @@ protected:
 };
 
 TEST_F(ChecksumClassPaths, RandomPiecesMatchTheDefinitions) {
-    const THashClass classes[] = {&ClassOf<THash_XOR16>(), &ClassOf<THash_XOR32>(), &ClassOf<THash_CRC16_CCITT>(),
-                                  &ClassOf<Thash_CRC16_Standard>(), &ClassOf<THash_CRC32>()};
+    const THashClass classes[] = {&ClassOf<THash_XOR16>(), &ClassOf<THash_XOR32>(),
+                                  &ClassOf<THash_CRC16_CCITT>(), &ClassOf<Thash_CRC16_Standard>(),
+                                  &ClassOf<THash_CRC32>()};
     std::mt19937 random(5);
     for (const FeatureSet& set : kFeatureSets) {
         RestrictCpuFeatures(set.Allowed);
@@ -177,7 +212,8 @@ TEST_F(ChecksumClassPaths, RandomPiecesMatchTheDefinitions) {
                 hash->Reset();
                 for (size_t pos = 0; pos < data.size();) {
                     const size_t limit = trial % 3 == 0 ? 3 : 3000;
-                    const size_t n = std::min(std::uniform_int_distribution<size_t>(1, limit)(random), data.size() - pos);
+                    const size_t n =
+                        std::min(std::uniform_int_distribution<size_t>(1, limit)(random), data.size() - pos);
                     const std::vector<uint8_t> piece(data.begin() + pos, data.begin() + pos + n);
                     const uint8_t following = pos + n < data.size() ? data[pos + n] : 0;
                     hash->Update(piece.data(), static_cast<int32_t>(n), following);
