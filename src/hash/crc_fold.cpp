@@ -57,23 +57,23 @@ constexpr FoldKey MakeKey(bool reflected, unsigned bits, uint64_t poly, unsigned
     return {XPowMod(bits, poly, width), XPowMod(bits + 64, poly, width)};
 }
 
-struct FoldSpec {
+struct FoldConstants {
     FoldKey Stride;   // over the 128 bytes of the eight lanes
     FoldKey Lane[7];  // lane i onto lane 7: over (7 - i) * 16 bytes; Lane[6] is one lane's step
 };
 
-constexpr FoldSpec MakeSpec(bool reflected, uint64_t poly, unsigned width) {
-    FoldSpec spec{MakeKey(reflected, 1024, poly, width), {}};
+constexpr FoldConstants MakeConstants(bool reflected, uint64_t poly, unsigned width) {
+    FoldConstants keys{MakeKey(reflected, 1024, poly, width), {}};
     for (unsigned i = 0; i < 7; ++i) {
-        spec.Lane[i] = MakeKey(reflected, (7 - i) * 128, poly, width);
+        keys.Lane[i] = MakeKey(reflected, (7 - i) * 128, poly, width);
     }
-    return spec;
+    return keys;
 }
 
 // Polynomials in forward order without the top term.
-constexpr FoldSpec kCrc32Spec = MakeSpec(true, 0x04C11DB7, 32);
-constexpr FoldSpec kCrc16StandardSpec = MakeSpec(true, 0x8005, 16);
-constexpr FoldSpec kCcittSpec = MakeSpec(false, 0x1021, 16);
+constexpr FoldConstants kCrc32Constants = MakeConstants(true, 0x04C11DB7, 32);
+constexpr FoldConstants kCrc16StandardConstants = MakeConstants(true, 0x8005, 16);
+constexpr FoldConstants kCcittConstants = MakeConstants(false, 0x1021, 16);
 
 // The lanes fold in 128-byte steps; shorter runs go to the table path.
 constexpr size_t kMinFoldLength = 128;
@@ -103,7 +103,7 @@ QUANDREL_TARGET_FOLD inline __m128i Fold(__m128i lane, __m128i key) {
 // Folds the whole 16-byte chunks of data (length >= kMinFoldLength), `seed` XORed into the first,
 // into one 16-byte polynomial written to `rest` in message order. Returns the unread tail.
 template <bool Reflected>
-QUANDREL_TARGET_FOLD const uint8_t* FoldChunks(const FoldSpec& spec, __m128i seed, const uint8_t* data,
+QUANDREL_TARGET_FOLD const uint8_t* FoldChunks(const FoldConstants& keys, __m128i seed, const uint8_t* data,
                                                size_t length, uint8_t rest[16]) {
     const uint8_t* const end = data + length;
     __m128i x0 = _mm_xor_si128(Load<Reflected>(data), seed);
@@ -115,7 +115,7 @@ QUANDREL_TARGET_FOLD const uint8_t* FoldChunks(const FoldSpec& spec, __m128i see
     __m128i x6 = Load<Reflected>(data + 96);
     __m128i x7 = Load<Reflected>(data + 112);
     data += 128;
-    const __m128i stride = Key(spec.Stride);
+    const __m128i stride = Key(keys.Stride);
     for (; end - data >= 128; data += 128) {
         PrefetchAhead<128>(data, end);
         x0 = _mm_xor_si128(Fold(x0, stride), Load<Reflected>(data));
@@ -127,11 +127,11 @@ QUANDREL_TARGET_FOLD const uint8_t* FoldChunks(const FoldSpec& spec, __m128i see
         x6 = _mm_xor_si128(Fold(x6, stride), Load<Reflected>(data + 96));
         x7 = _mm_xor_si128(Fold(x7, stride), Load<Reflected>(data + 112));
     }
-    __m128i x = _mm_xor_si128(x7, Fold(x6, Key(spec.Lane[6])));
-    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x5, Key(spec.Lane[5])), Fold(x4, Key(spec.Lane[4]))));
-    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x3, Key(spec.Lane[3])), Fold(x2, Key(spec.Lane[2]))));
-    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x1, Key(spec.Lane[1])), Fold(x0, Key(spec.Lane[0]))));
-    const __m128i single = Key(spec.Lane[6]);
+    __m128i x = _mm_xor_si128(x7, Fold(x6, Key(keys.Lane[6])));
+    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x5, Key(keys.Lane[5])), Fold(x4, Key(keys.Lane[4]))));
+    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x3, Key(keys.Lane[3])), Fold(x2, Key(keys.Lane[2]))));
+    x = _mm_xor_si128(x, _mm_xor_si128(Fold(x1, Key(keys.Lane[1])), Fold(x0, Key(keys.Lane[0]))));
+    const __m128i single = Key(keys.Lane[6]);
     for (; end - data >= 16; data += 16) {
         x = _mm_xor_si128(Fold(x, single), Load<Reflected>(data));
     }
@@ -152,7 +152,7 @@ QUANDREL_TARGET_FOLD uint32_t Crc32Fold(uint32_t reg, const uint8_t* data, size_
     }
     uint8_t rest[16];
     const uint8_t* tail =
-        FoldChunks<true>(kCrc32Spec, _mm_cvtsi32_si128(static_cast<int>(reg)), data, length, rest);
+        FoldChunks<true>(kCrc32Constants, _mm_cvtsi32_si128(static_cast<int>(reg)), data, length, rest);
     return Crc32Slicing8(Crc32Slicing8(0, rest, 16), tail, static_cast<size_t>(data + length - tail));
 }
 
@@ -161,7 +161,8 @@ QUANDREL_TARGET_FOLD uint16_t Crc16StandardFold(uint16_t reg, const uint8_t* dat
         return Crc16StandardSlicing8(reg, data, length);
     }
     uint8_t rest[16];
-    const uint8_t* tail = FoldChunks<true>(kCrc16StandardSpec, _mm_cvtsi32_si128(reg), data, length, rest);
+    const uint8_t* tail =
+        FoldChunks<true>(kCrc16StandardConstants, _mm_cvtsi32_si128(reg), data, length, rest);
     return Crc16StandardSlicing8(Crc16StandardSlicing8(0, rest, 16), tail,
                                  static_cast<size_t>(data + length - tail));
 }
@@ -177,7 +178,7 @@ QUANDREL_TARGET_FOLD uint16_t Crc16CcittFold(uint16_t reg, const uint8_t* data, 
     const uint16_t lifted = Crc16CcittByteLoop(reg, zeros, 2);
     const __m128i seed = _mm_set_epi64x(static_cast<long long>(uint64_t{lifted} << 48), 0);
     uint8_t rest[16];
-    const uint8_t* tail = FoldChunks<false>(kCcittSpec, seed, data, length, rest);
+    const uint8_t* tail = FoldChunks<false>(kCcittConstants, seed, data, length, rest);
     return Crc16CcittSlicing8(Crc16CcittSlicing8(0, rest, 16), tail,
                               static_cast<size_t>(data + length - tail));
 }
