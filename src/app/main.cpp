@@ -1,62 +1,63 @@
-// The program entry: fills the registries, builds the workbench's surroundings, and runs the window.
+// The program entry: fills the registries, builds the workbench's surroundings, and runs the window,
+// or the headless start-up when no display can be used.
 
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/config_folder.h"
+#include "app/batch_run.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "window/bindings.h"
 #include "window/main_window.h"
+#include "workbench/configuration.h"
 #include "workbench/short_date.h"
 #include "workbench/workbench.h"
 
 namespace {
 
-// The folder of the running executable, with a trailing "/".
-std::string ProgramFolder() {
+// The running executable's path; empty when the system does not tell.
+std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return "./";
-    }
-    std::string folder = executable.parent_path().string();
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
+    return error ? std::string() : executable.string();
 }
 
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
+// The folder of the executable, with a trailing "/".
+std::string FolderOf(const std::string& executable) {
+    const std::size_t slash = executable.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(quandrel::kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Quandrel %s\n", QUANDREL_VERSION);
+        return 0;
+    }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
 
+    const std::string executable = ExecutablePath();
     quandrel::WorkbenchEnvironment environment;
-    environment.ProgramPath = ProgramFolder();
-    environment.ConfigPath = quandrel::ConfigFolder(environment.ProgramPath, QUANDREL_INSTALLED_BINDIR "/");
+    environment.ProgramPath = FolderOf(executable);
+    const bool installed = environment.ProgramPath == QUANDREL_INSTALLED_BINDIR "/";
+    environment.ConfigPath = quandrel::ResolveConfigFolder(environment.ProgramPath, installed);
     environment.Arguments.assign(argv + 1, argv + argc);
     environment.ShortDate = quandrel::SystemShortDate;
 
-    if (!HasDisplay()) {
-        std::printf("Quandrel %s\n", QUANDREL_VERSION);
-        return 0;
+    // Without a display no QApplication is created: it would abort.
+    if (!quandrel::DisplayUsable()) {
+        return quandrel::RunHeadless(std::move(environment), executable);
     }
 
     QApplication application(argc, argv);
@@ -65,10 +66,17 @@ int main(int argc, char** argv) {
     quandrel::Workbench workbench(form, std::move(environment));
     quandrel::BindWorkbench(form, workbench);
 
-    // An error during start-up ends start-up there; the window is shown all the same.
-    form.RunGuarded([&workbench] { workbench.FormCreate(); });
+    // An error during start-up ends start-up there and is reported; the window is shown all the same.
+    form.RunGuarded([&workbench] {
+        try {
+            workbench.FormCreate();
+        } catch (...) {
+            workbench.Outcome.Failed = true;
+            throw;
+        }
+    });
     if (workbench.CloseRequested() || form.CloseRequested()) {
-        return 0;
+        return quandrel::ExitStatus(workbench.Outcome);
     }
     form.show();
     return QApplication::exec();

@@ -1,26 +1,18 @@
 #include "hash/checksums.h"
 
-#include "hash/bytes.h"
+#include "hash/checksum_kernels.h"
 
 namespace quandrel {
 
-namespace {
-
-inline uint16_t rotl16(uint16_t v, int n) { return std::rotl(v, n); }
-
-}  // namespace
+// Each call takes the fastest path the active feature set allows; all give the same register.
 
 void THash_XOR16::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    uint16_t a = Accumulator;
-    for (const uint8_t* end = data + length; data != end; ++data) {
-        a = static_cast<uint16_t>(rotl16(a, 5) ^ *data);
-    }
-    Accumulator = a;
+    Accumulator = SelectKernel(Xor16Kernels())(Accumulator, data, static_cast<size_t>(length));
 }
 
 void THash_XOR32::Absorb(const uint8_t* data, int32_t length, uint8_t following) {
     uint32_t a = Accumulator;
-    int32_t pos = 0;
+    size_t pos = 0;
     if (length & 1) {
         // An odd piece first takes the word at its start, unrotated. Its high byte is data[1],
         // which then enters a second time with the next word; a 1-byte piece takes the byte that
@@ -29,34 +21,19 @@ void THash_XOR32::Absorb(const uint8_t* data, int32_t length, uint8_t following)
         a ^= uint32_t{data[0]} | uint32_t{high} << 8;
         pos = 1;
     }
-    for (; pos + 1 < length; pos += 2) {
-        a = rotl32(a, 5) ^ (uint32_t{data[pos]} | uint32_t{data[pos + 1]} << 8);
-    }
-    Accumulator = a;
+    Accumulator = SelectKernel(Xor32Kernels())(a, data + pos, static_cast<size_t>(length) - pos);
 }
 
 void THash_CRC32::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    uint32_t a = Accumulator;
-    for (const uint8_t* end = data + length; data != end; ++data) {
-        a = (a >> 8) ^ Table[(a ^ *data) & 0xFF];
-    }
-    Accumulator = a;
+    Accumulator = SelectKernel(Crc32Kernels())(Accumulator, data, static_cast<size_t>(length));
 }
 
 void THash_CRC16_CCITT::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    uint16_t a = Accumulator;
-    for (const uint8_t* end = data + length; data != end; ++data) {
-        a = static_cast<uint16_t>((a << 8) | *data) ^ Table[a >> 8];
-    }
-    Accumulator = a;
+    Accumulator = SelectKernel(Crc16CcittKernels())(Accumulator, data, static_cast<size_t>(length));
 }
 
 void Thash_CRC16_Standard::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    uint16_t a = Accumulator;
-    for (const uint8_t* end = data + length; data != end; ++data) {
-        a = static_cast<uint16_t>((a >> 8) ^ Table[(a ^ *data) & 0xFF]);
-    }
-    Accumulator = a;
+    Accumulator = SelectKernel(Crc16StandardKernels())(Accumulator, data, static_cast<size_t>(length));
 }
 
 }  // namespace quandrel

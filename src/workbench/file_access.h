@@ -21,6 +21,9 @@ public:
     // links and unwritable folders are rewritten in place). False when the write is refused;
     // the old file then stays byte for byte.
     virtual bool Replace(const std::string& path, std::string_view content) = 0;
+    // Creates the folder and its missing parents, for the user alone (0700); true when the folder
+    // exists afterwards. A file system that keeps no folders (files in memory) has nothing to create.
+    virtual bool CreateFolder(const std::string& path) { return !path.empty(); }
 };
 
 // The real file system.

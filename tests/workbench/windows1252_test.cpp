@@ -35,6 +35,6 @@ TEST(Windows1252, RefusesWhatItCannotHold) {
     for (const char* text : {"\u4E2D", "a\u0100b", "\xC3", "\xFF", "\xED\xA0\x80" /* surrogate */}) {
         EXPECT_FALSE(Utf8ToWindows1252(text).has_value()) << text;
     }
-    EXPECT_EQ(Utf8ToWindows1252Lossy("Pfad/\u4E2D\u6587/\xFFx.txt"), "Pfad/??/?x.txt");
+    EXPECT_EQ(Utf8ToWindows1252Lossy("Pfad/\u4E2D\u6587/\xFFx.txt"), "Pfad/?" "?/?x.txt");
     EXPECT_EQ(BytesToUtf8Lossy("a\xFF" "b"), "a\uFFFD" "b");
 }

@@ -1,0 +1,119 @@
+// The program run as a batch command, without a display: files written, error log, standard
+// error and exit status.
+#include <gtest/gtest.h>
+
+#include "hash/formats.h"
+#include "hash/hash_types.h"
+#include "program_runner.h"
+
+using namespace quandrel;
+
+namespace {
+
+class BatchRun : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterHashTypes(); }
+
+    static std::string Digest(const std::string& type, const std::string& content, int32_t format) {
+        return FindHashType(type)->HashText(content, format);
+    }
+
+    ProgramFolder program;
+};
+
+TEST_F(BatchRun, CreatesAndSavesAChecksumFile) {
+    const std::string file = program.Write("report.txt", "report");
+    ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:\\sums.chksum", "-exit:"});
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(run.Errors, "");
+    EXPECT_EQ(program.Read("sums.chksum"),
+              "[Info]\r\nVersion=1.2\r\nFileType=File-Checksumfile\r\nDateityp=Datei-Checksummendatei\r\n"
+              "Hinweis=Den Text in dieser Datei nicht ver\xE4ndern, da die Daten sonst nicht mehr korrekt "
+              "erkannt werden k\xF6nnen\r\n"
+              "Hint=Please do not change the content in this file, otherwise the data may not recognized "
+              "correctly!\r\n[Checksumme]\r\nTyp=CRC-32\r\nValue=" +
+                  Digest("CRC-32", "report", FormatHex) + "\r\n");
+    EXPECT_EQ(program.Read("ChecksumConfig.ini"), "[Language]\r\nGerman=0\r\nEnglish=1\r\n");
+}
+
+TEST_F(BatchRun, ComparesEveryRendering) {
+    const std::string file = program.Write("report.txt", "report");
+    for (int32_t format : {FormatHex, FormatHexLower, FormatMime64, FormatUU, FormatXX}) {
+        const std::string reference = Digest("Message Digest 5", "report", format);
+        ProgramRun run = program.Run({file, "-mode:Message", "Digest", "5", "-checksum:" + reference, "-exit:"});
+        EXPECT_EQ(run.Status, 0) << format << " " << reference;
+        EXPECT_EQ(run.Errors, "The checksum match with the file\n") << format;
+    }
+}
+
+TEST_F(BatchRun, ExitStatusTellsTheOutcome) {
+    const std::string file = program.Write("report.txt", "report");
+    const std::string md5 = Digest("Message Digest 5", "report", FormatHex);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{file, "-mode:Message", "Digest", "4", "-checksum:" + md5, "-exit:"}, 3},  // the search finds MD5
+        {{file, "-mode:CRC-32", "-checksum:0123", "-exit:"}, 1},                    // nothing matches
+        {{file, "-checksum:" + md5, "-exit:"}, 0},                                  // no type: the search finds it
+        {{program.Path() + "missing.txt", "-mode:CRC-32", "-exit:"}, 2},
+        {{file, "-mode:CRC-32", "-save:" + program.Path() + "no/such/folder/x.chksum", "-exit:"}, 2},
+        {{"-checksum:ABCD", "-exit:"}, 2},  // a reference with nothing to compare
+        {{"-mode:Nothing", "-exit:"}, 2},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = program.Run(c.arguments);
+        EXPECT_EQ(run.Status, c.status) << c.arguments[1] << "\n" << run.Errors;
+    }
+}
+
+TEST_F(BatchRun, RefusedSaveIsReportedOnStandardError) {
+    const std::string file = program.Write("report.txt", "report");
+    const std::string target = program.Path() + "no/such/folder/x.chksum";
+    ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:" + target, "-exit:"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Errors.find("In " + target + " kann nicht geschrieben werden."), std::string::npos) << run.Errors;
+}
+
+TEST_F(BatchRun, SilentRunLogsFailures) {
+    ProgramRun run = program.Run({program.Path() + "missing.txt", "-silent:", "-exit:"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Errors, "");
+    const std::string log = program.Read("ErrorLog.txt");
+    EXPECT_NE(log.find("Torvane Quandrel Errorlog\r\n"), std::string::npos);
+    EXPECT_NE(log.find("(OTHER) parameter: Can\xB4t find file \r\n" + program.Path() + "missing.txt\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(BatchRun, LoadsAChecksumFileQuietly) {
+    program.Write("r.chksum",
+                  "[Info]\r\nVersion=1.2\r\nDateityp=Datei-Checksummendatei\r\n[Checksumme]\r\nTyp=CRC-32\r\n"
+                  "Value=ABCD\r\n");
+    ProgramRun run = program.Run({"-load:\\r.chksum", "-exit:"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Errors, "");
+}
+
+TEST_F(BatchRun, WithoutExitTheWindowCannotBeShown) {
+    ProgramRun run = program.Run({"-mode:CRC-32"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Errors.find("window"), std::string::npos) << run.Errors;
+}
+
+TEST_F(BatchRun, OffscreenRunWithExitEndsByItself) {
+    ProgramRun run = program.Run({"-mode:CRC-32", "-exit:"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+}
+
+TEST_F(BatchRun, HelpAndVersion) {
+    ProgramRun help = program.Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Output.find("-checksum:"), std::string::npos);
+    EXPECT_NE(help.Output.find("Exit status"), std::string::npos);
+    ProgramRun version = program.Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Output, std::string("Quandrel ") + QUANDREL_VERSION + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+}  // namespace
+
+ProgramFolder::ProgramFolder() {
+    char pattern[] = "/tmp/quandrel-program-XXXXXX";
+    m_path = std::string(mkdtemp(pattern)) + "/";
+    std::filesystem::copy_file(QUANDREL_PROGRAM, m_path + "quandrel");
+    std::filesystem::permissions(m_path + "quandrel", std::filesystem::perms::owner_all);
+}
+
+ProgramFolder::~ProgramFolder() { std::filesystem::remove_all(m_path); }
+
+std::string ProgramFolder::Write(const std::string& name, const std::string& content) const {
+    std::ofstream(m_path + name, std::ios::binary) << content;
+    return m_path + name;
+}
+
+std::string ProgramFolder::Read(const std::string& name) const {
+    std::ifstream in(m_path + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ProgramFolder::Exists(const std::string& name) const { return std::filesystem::exists(m_path + name); }
+
+ProgramRun ProgramFolder::Run(const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& extra) const {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !extra.count(name)) {
+            environment.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : extra) {
+        environment.push_back(name + "=" + value);
+    }
+    std::vector<std::string> argv{m_path + "quandrel"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> cargv, cenv;
+    for (std::string& a : argv) {
+        cargv.push_back(a.data());
+    }
+    cargv.push_back(nullptr);
+    for (std::string& e : environment) {
+        cenv.push_back(e.data());
+    }
+    cenv.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) {
+        throw std::runtime_error("spawn");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    ProgramRun run;
+    // Standard error of these runs is small; read it after standard output.
+    run.Output = ReadAll(out[0]);
+    run.Errors = ReadAll(err[0]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
