@@ -110,7 +110,9 @@ TEST(HashFile, ReadErrorRaisesAfterTheClosingReport) {
     FailingStream stream(5000);
     ProgressRecorder recorder;
     EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
-    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {5000, 15000}, {0, 0}}));
+    // The whole piece read before the failure was hashed; the 904 bytes after it wait for the rest
+    // of their piece, which never comes.
+    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {0, 0}}));
 }
 
 TEST(HashObject, WipesDigestWhenDestroyedAndBlockBufferAfterFinish) {
