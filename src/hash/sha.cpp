@@ -1,5 +1,8 @@
 #include "hash/sha.h"
 
+#include "hash/cpu_features.h"
+#include "hash/sha_vector.h"
+
 namespace quandrel {
 
 namespace {
@@ -67,13 +70,29 @@ void CompressSha(uint32_t* state, const uint8_t* blocks, size_t count) {
     state[4] = h4;
 }
 
+template <bool kRotate>
+void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
+#if defined(__x86_64__)
+    const CpuFeatures& cpu = Cpu();
+    if (cpu.avx2 && cpu.bmi2) {
+        sha_vector::CompressAvx2<kRotate>(state, blocks, count);
+        return;
+    }
+    if (cpu.ssse3) {
+        sha_vector::CompressSsse3<kRotate>(state, blocks, count);
+        return;
+    }
+#endif
+    CompressSha<kRotate>(state, blocks, count);
+}
+
 }  // namespace
 
 void THash_SHA::CompressBlocks(const uint8_t* blocks, size_t count) {
     if (RotateSchedule) {
-        CompressSha<true>(ChainState, blocks, count);
+        Compress<true>(ChainState, blocks, count);
     } else {
-        CompressSha<false>(ChainState, blocks, count);
+        Compress<false>(ChainState, blocks, count);
     }
 }
 
