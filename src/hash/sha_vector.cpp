@@ -131,9 +131,16 @@ struct Scheduler {
     }
 };
 
-inline uint32_t Choose(uint32_t b, uint32_t c, uint32_t d) { return (b & c) ^ (~b & d); }
-inline uint32_t Parity(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
-inline uint32_t Majority(uint32_t b, uint32_t c, uint32_t d) { return ((b ^ c) & (c ^ d)) ^ c; }
+// The Boolean functions as two terms that the step adds one after the other: where the terms never
+// share a set bit their sum is the function, and the two additions take one level of logic off the
+// path from B to the next A.
+struct Terms {
+    uint32_t First;
+    uint32_t Second;
+};
+inline Terms Choose(uint32_t b, uint32_t c, uint32_t d) { return {b & c, ~b & d}; }
+inline Terms Parity(uint32_t b, uint32_t c, uint32_t d) { return {b ^ c ^ d, 0}; }
+inline Terms Majority(uint32_t b, uint32_t c, uint32_t d) { return {b & c, d & (b ^ c)}; }
 
 // The 80 rounds over one block's W + K (groups of four words kStride apart). After each fifth
 // step k (0..15) they call between(std::integral_constant<int, k>), which may compute part of the
@@ -144,14 +151,15 @@ inline uint32_t Majority(uint32_t b, uint32_t c, uint32_t d) { return ((b ^ c) &
 // produced, and the chain from one A to the next is a rotation and an addition. The register named
 // b therefore always holds B already rotated by 30 bits.
 template <int kStride, class Between>
-[[gnu::always_inline]] inline void Rounds(uint32_t* state, const uint32_t* wk, Between&& between) {
+[[gnu::always_inline]] inline void Rounds(uint32_t (&state)[5], const uint32_t* wk, Between&& between) {
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    uint32_t f = Choose(b, c, d);
+    Terms f = Choose(b, c, d);
     b = rotl32(b, 30);
     // clang-format off
 #define WK(t) wk[((t) / 4) * kStride + (t) % 4]
 #define STEP(next, a, b, c, d, e, t) \
-    e += WK(t) + f;                  \
+    e += WK(t) + f.First;            \
+    e += f.Second;                   \
     e += rotl32(a, 5);               \
     f = next(a, b, c);               \
     a = rotl32(a, 30)
@@ -188,13 +196,17 @@ inline void KeepInMemory(uint32_t* wk) { __asm__ __volatile__("" : : "r"(wk) : "
 
 // One block at a time: its schedule, then its rounds.
 template <bool kRotate>
-[[gnu::target("ssse3")]] void CompressSsse3(uint32_t* state, const uint8_t* blocks, size_t count) {
+[[gnu::target("ssse3")]] void CompressSsse3(uint32_t* chain, const uint8_t* blocks, size_t count) {
+    // A local copy of the chaining words stays in registers between blocks.
+    uint32_t state[5];
+    std::memcpy(state, chain, sizeof state);
     alignas(16) uint32_t wk[80];
     for (; count > 0; --count, blocks += 64) {
         Scheduler<V1, kRotate>{blocks, wk, {}}.template Groups<0, 20>();
         KeepInMemory(wk);
         Rounds<4>(state, wk, kNothingBetween);
     }
+    std::memcpy(chain, state, sizeof state);
     SecureWipe(wk, sizeof wk);
 }
 
@@ -203,7 +215,9 @@ namespace {
 // Two blocks at a time: while the rounds of one pair run, the schedule of the next pair is
 // computed in between (for the last pair, that of a zero pair nobody reads).
 template <bool kRotate>
-[[gnu::always_inline]] inline void CompressPairs(uint32_t* state, const uint8_t* blocks, size_t count) {
+[[gnu::always_inline]] inline void CompressPairs(uint32_t* chain, const uint8_t* blocks, size_t count) {
+    uint32_t state[5];
+    std::memcpy(state, chain, sizeof state);
     alignas(32) static constexpr uint8_t kZeroPair[128] = {};
     alignas(32) uint32_t wk[2][160];
     uint32_t* current = wk[0];
@@ -228,6 +242,7 @@ template <bool kRotate>
         KeepInMemory(current);
         Rounds<4>(state, current, kNothingBetween);
     }
+    std::memcpy(chain, state, sizeof state);
     SecureWipe(wk, sizeof wk);
 }
 
