@@ -1,5 +1,7 @@
 #include "hash/sha_vector.h"
 
+#if defined(__x86_64__)
+
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -133,7 +135,7 @@ struct Scheduler {
 
 // The Boolean functions as two terms that the step adds one after the other: where the terms never
 // share a set bit their sum is the function, and the two additions take one level of logic off the
-// path from B to the next A.
+// path from B to the next A. (~b & d is one instruction with BMI1's ANDN.)
 struct Terms {
     uint32_t First;
     uint32_t Second;
@@ -259,3 +261,5 @@ template void CompressAvx2<false>(uint32_t*, const uint8_t*, size_t);
 template void CompressAvx2<true>(uint32_t*, const uint8_t*, size_t);
 
 }  // namespace quandrel::sha_vector
+
+#endif  // __x86_64__
