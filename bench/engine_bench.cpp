@@ -3,7 +3,7 @@
 // test run uses a small one).
 //
 // With --table the run repeats every measurement in random order (so a noisy moment on a shared
-// machine hits all contenders alike) and ends with one table per type: ours, each contender, the
+// machine hits all contenders alike) and ends with one table: per type ours, each contender, the
 // ratio against the goal, and cycles per byte. Other flags still apply, e.g.
 //   quandrel_bench --table --benchmark_filter='Message Digest 5'
 #include <benchmark/benchmark.h>
@@ -43,7 +43,7 @@ const std::string& Buffer() {
 }
 
 // Time-stamp counter ticks per second: the processor's nominal frequency on every x86-64 with an
-// invariant counter. Measured once against the steady clock.
+// invariant counter. Measured once against the steady clock; cycles per byte are counted in it.
 double TscHz() {
     static const double hz = [] {
         const auto t0 = std::chrono::steady_clock::now();
@@ -56,19 +56,13 @@ double TscHz() {
     return hz;
 }
 
-// Runs the measured loop with the time-stamp counter read around it, and reports bytes per
-// second and counter ticks per byte.
 template <class Body>
 void Measure(benchmark::State& state, Body&& body) {
     const std::string& data = Buffer();
-    const uint64_t start = __rdtsc();
     for (auto _ : state) {
         body(data);
     }
-    const uint64_t ticks = __rdtsc() - start;
-    const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(data.size());
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["TSC/B"] = static_cast<double>(ticks) / bytes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
 void HashBuffer(benchmark::State& state, THashClass cls) {
@@ -99,7 +93,6 @@ std::string TypeName(const HashTypeEntry& entry) { return entry.Text.substr(0, e
 // The best of the repetitions of one benchmark: the fastest is the one least disturbed.
 struct Best {
     double MBps = 0;
-    double TicksPerByte = 0;
 };
 
 // Prints the runs as usual and keeps the best of each benchmark for the closing table.
@@ -115,19 +108,16 @@ public:
             const double mbps = bytes / run.cpu_accumulated_time / 1e6;
             Best& best = m_best[run.run_name.function_name];
             best.MBps = std::max(best.MBps, mbps);
-            auto ticks = run.counters.find("TSC/B");
-            if (ticks != run.counters.end() && (best.TicksPerByte == 0 || ticks->second.value < best.TicksPerByte)) {
-                best.TicksPerByte = ticks->second.value;
-            }
         }
     }
 
     void PrintTable() const {
         std::printf("\nMB/s = 10^6 bytes per second of CPU time on a %zu MiB buffer, best of the repetitions;\n"
                     "pieces = HashStream in 4096-byte pieces; ratio = ours (buffer) / (contender x scale);\n"
-                    "TSC/B = time-stamp counter ticks (%.0f MHz) per byte.\n\n",
+                    "cycles/B = ours (buffer) in cycles of the nominal frequency, %.0f MHz as the time-stamp\n"
+                    "counter runs (a core in turbo spends more of its own cycles).\n\n",
                     Buffer().size() >> 20, TscHz() / 1e6);
-        std::printf("| type | ours MB/s | pieces MB/s | TSC/B | contender | MB/s | scale | ratio | goal | |\n");
+        std::printf("| type | ours MB/s | pieces MB/s | cycles/B | contender | MB/s | scale | ratio | goal | |\n");
         std::printf("| --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n");
         for (const HashTypeEntry& entry : HashTypeList()) {
             const std::string type = TypeName(entry);
@@ -139,7 +129,7 @@ public:
             char ours[160];
             std::snprintf(ours, sizeof ours, "| %s | %s | %s | %s |", type.c_str(), Figure(buffer).c_str(),
                           Figure(pieces).c_str(),
-                          buffer != nullptr ? Format("%.2f", buffer->TicksPerByte).c_str() : "-");
+                          buffer != nullptr && buffer->MBps > 0 ? Format("%.2f", TscHz() / (buffer->MBps * 1e6)).c_str() : "-");
             bool any = false;
             for (const Contender& contender : Contenders()) {
                 if (contender.TypeName != type) {
@@ -198,9 +188,9 @@ int main(int argc, char** argv) {
     // so that flags given on the command line override them.
     std::vector<char*> args{argv[0]};
     bool table = false;
-    static char repetitions[] = "--benchmark_repetitions=3";
+    static char repetitions[] = "--benchmark_repetitions=5";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char minTime[] = "--benchmark_min_time=0.3";
+    static char minTime[] = "--benchmark_min_time=0.1";
     for (int i = 1; i < argc; ++i) {
         table = table || std::strcmp(argv[i], "--table") == 0;
     }

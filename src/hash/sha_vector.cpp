@@ -212,12 +212,11 @@ template <bool kRotate>
     SecureWipe(wk, sizeof wk);
 }
 
-namespace {
-
 // Two blocks at a time: while the rounds of one pair run, the schedule of the next pair is
-// computed in between (for the last pair, that of a zero pair nobody reads).
+// computed in between (for the last pair, that of a zero pair nobody reads). A last odd block
+// goes alone.
 template <bool kRotate>
-[[gnu::always_inline]] inline void CompressPairs(uint32_t* chain, const uint8_t* blocks, size_t count) {
+[[gnu::target("avx2,bmi,bmi2")]] void CompressAvx2(uint32_t* chain, const uint8_t* blocks, size_t count) {
     uint32_t state[5];
     std::memcpy(state, chain, sizeof state);
     alignas(32) static constexpr uint8_t kZeroPair[128] = {};
@@ -246,13 +245,6 @@ template <bool kRotate>
     }
     std::memcpy(chain, state, sizeof state);
     SecureWipe(wk, sizeof wk);
-}
-
-}  // namespace
-
-template <bool kRotate>
-[[gnu::target("avx2,bmi,bmi2")]] void CompressAvx2(uint32_t* state, const uint8_t* blocks, size_t count) {
-    CompressPairs<kRotate>(state, blocks, count);
 }
 
 template void CompressSsse3<false>(uint32_t*, const uint8_t*, size_t);
