@@ -2,27 +2,23 @@
 // beside the registered contenders. QUANDREL_BENCH_MIB sets the buffer size (default 64 MiB; the
 // test run uses a small one).
 //
-// With --table the run repeats every measurement in random order (so a noisy moment on a shared
-// machine hits all contenders alike) and ends with one table: per type ours, each contender, the
-// ratio against the goal, and cycles per byte. Other flags still apply, e.g.
+// With --table the run measures per type ours and its contenders side by side, round by round (so
+// that a busy moment on a shared machine falls on neighbours alike), and prints one table: MB/s,
+// the ratio against each goal, and cycles per byte. --table_rounds=N sets the rounds (default 5);
+// --benchmark_filter=REGEX picks the types by display name, e.g.
 //   quandrel_bench --table --benchmark_filter='Message Digest 5'
 #include <benchmark/benchmark.h>
-#include <x86intrin.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "contenders.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "table.h"
 
 using namespace quandrel;
 
@@ -40,20 +36,6 @@ const std::string& Buffer() {
         return bytes;
     }();
     return data;
-}
-
-// Time-stamp counter ticks per second: the processor's nominal frequency on every x86-64 with an
-// invariant counter. Measured once against the steady clock; cycles per byte are counted in it.
-double TscHz() {
-    static const double hz = [] {
-        const auto t0 = std::chrono::steady_clock::now();
-        const uint64_t c0 = __rdtsc();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const uint64_t c1 = __rdtsc();
-        const auto t1 = std::chrono::steady_clock::now();
-        return static_cast<double>(c1 - c0) / std::chrono::duration<double>(t1 - t0).count();
-    }();
-    return hz;
 }
 
 template <class Body>
@@ -90,92 +72,6 @@ void HashContender(benchmark::State& state, const Contender* contender) {
 
 std::string TypeName(const HashTypeEntry& entry) { return entry.Text.substr(0, entry.Text.find('=')); }
 
-// The best of the repetitions of one benchmark: the fastest is the one least disturbed.
-struct Best {
-    double MBps = 0;
-};
-
-// Prints the runs as usual and keeps the best of each benchmark for the closing table.
-class TableReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.cpu_accumulated_time <= 0) {
-                continue;
-            }
-            const double bytes = static_cast<double>(run.iterations) * static_cast<double>(Buffer().size());
-            const double mbps = bytes / run.cpu_accumulated_time / 1e6;
-            Best& best = m_best[run.run_name.function_name];
-            best.MBps = std::max(best.MBps, mbps);
-        }
-    }
-
-    void PrintTable() const {
-        std::printf("\nMB/s = 10^6 bytes per second of CPU time on a %zu MiB buffer, best of the repetitions;\n"
-                    "pieces = HashStream in 4096-byte pieces; ratio = ours (buffer) / (contender x scale);\n"
-                    "cycles/B = ours (buffer) in cycles of the nominal frequency, %.0f MHz as the time-stamp\n"
-                    "counter runs (a core in turbo spends more of its own cycles).\n\n",
-                    Buffer().size() >> 20, TscHz() / 1e6);
-        std::printf("| type | ours MB/s | pieces MB/s | cycles/B | contender | MB/s | scale | ratio | goal | |\n");
-        std::printf("| --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n");
-        for (const HashTypeEntry& entry : HashTypeList()) {
-            const std::string type = TypeName(entry);
-            const Best* buffer = Find("buffer/" + type);
-            const Best* pieces = Find("pieces/" + type);
-            if (buffer == nullptr && pieces == nullptr) {
-                continue;
-            }
-            char ours[160];
-            std::snprintf(ours, sizeof ours, "| %s | %s | %s | %s |", type.c_str(), Figure(buffer).c_str(),
-                          Figure(pieces).c_str(),
-                          buffer != nullptr && buffer->MBps > 0 ? Format("%.2f", TscHz() / (buffer->MBps * 1e6)).c_str() : "-");
-            bool any = false;
-            for (const Contender& contender : Contenders()) {
-                if (contender.TypeName != type) {
-                    continue;
-                }
-                const Best* peer = Find("peer/" + type + "/" + contender.Name);
-                if (peer == nullptr) {
-                    continue;
-                }
-                std::string ratio = "-", verdict;
-                if (buffer != nullptr && peer->MBps > 0) {
-                    const double r = buffer->MBps / (peer->MBps * contender.Scale);
-                    ratio = Format("%.2fx", r);
-                    if (contender.Goal > 0) {
-                        verdict = r >= contender.Goal ? "ok" : "BELOW";
-                    }
-                }
-                std::printf("%s %s | %s | %s | %s | %s | %s |\n", any ? "| | | | |" : ours, contender.Name.c_str(),
-                            Figure(peer).c_str(), contender.Scale == 1 ? "" : Format("%.3g", contender.Scale).c_str(),
-                            ratio.c_str(), contender.Goal > 0 ? Format(">= %.2fx", contender.Goal).c_str() : "-",
-                            verdict.c_str());
-                any = true;
-            }
-            if (!any) {
-                std::printf("%s - | | | | | |\n", ours);
-            }
-        }
-    }
-
-private:
-    const Best* Find(const std::string& name) const {
-        auto it = m_best.find(name);
-        return it == m_best.end() ? nullptr : &it->second;
-    }
-
-    static std::string Format(const char* format, double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, format, value);
-        return text;
-    }
-
-    static std::string Figure(const Best* best) { return best != nullptr ? Format("%.0f", best->MBps) : "-"; }
-
-    std::map<std::string, Best> m_best;
-};
-
 }  // namespace
 
 std::vector<Contender>& Contenders() {
@@ -184,28 +80,26 @@ std::vector<Contender>& Contenders() {
 }
 
 int main(int argc, char** argv) {
-    // --table: repeated, interleaved measurements and the closing table. The defaults come first
-    // so that flags given on the command line override them.
-    std::vector<char*> args{argv[0]};
+    RegisterHashTypes();
     bool table = false;
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char minTime[] = "--benchmark_min_time=0.1";
+    int rounds = 5;
+    std::string filter;
     for (int i = 1; i < argc; ++i) {
-        table = table || std::strcmp(argv[i], "--table") == 0;
-    }
-    if (table) {
-        args.insert(args.end(), {repetitions, interleave, minTime});
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") != 0) {
-            args.push_back(argv[i]);
+        const std::string arg = argv[i];
+        table = table || arg == "--table";
+        if (arg.rfind("--table_rounds=", 0) == 0) {
+            rounds = std::max(1, std::atoi(arg.c_str() + 15));
+        }
+        if (arg.rfind("--benchmark_filter=", 0) == 0) {
+            filter = arg.substr(19);
         }
     }
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
+    if (table) {
+        const int missed = RunTable(Buffer(), filter, rounds);
+        std::printf("\n%d goal(s) below in this run.\n", missed);
+        return 0;
+    }
 
-    RegisterHashTypes();
     for (const HashTypeEntry& entry : HashTypeList()) {
         const std::string name = TypeName(entry);
         benchmark::RegisterBenchmark(("buffer/" + name).c_str(), HashBuffer, entry.Class)
@@ -218,16 +112,11 @@ int main(int argc, char** argv) {
                                      HashContender, &contender)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    TableReporter reporter;
-    TscHz();
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (table) {
-        reporter.PrintTable();
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
