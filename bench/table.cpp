@@ -59,13 +59,15 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
     const std::regex pattern(filter);
     const double bytes = static_cast<double>(data.size());
     auto mbps = [bytes](const Entry& e) { return bytes / e.Best / 1e6; };
-    std::printf("MB/s = 10^6 bytes per second of CPU time on a %zu MiB buffer, best of %d rounds; each round\n"
-                "measures ours and the type's contenders one after the other. pieces = HashStream in\n"
-                "4096-byte pieces; ratio = ours (buffer) / (contender x scale); cycles/B = ours (buffer) in\n"
-                "cycles of the nominal frequency, %.0f MHz as the time-stamp counter runs (a core in turbo\n"
-                "spends more of its own cycles).\n\n",
-                data.size() >> 20, rounds, TscHz() / 1e6);
-    std::printf("| type | ours MB/s | pieces MB/s | cycles/B | contender | MB/s | scale | ratio | goal | |\n");
+    std::printf(
+        "MB/s = 10^6 bytes per second of CPU time on a %zu MiB buffer, best of %d rounds; each round\n"
+        "measures ours and the type's contenders one after the other. pieces = HashStream in\n"
+        "4096-byte pieces; ratio = ours (buffer) / (contender x scale); cycles/B = ours (buffer) in\n"
+        "cycles of the nominal frequency, %.0f MHz as the time-stamp counter runs (a core in turbo\n"
+        "spends more of its own cycles).\n\n",
+        data.size() >> 20, rounds, TscHz() / 1e6);
+    std::printf(
+        "| type | ours MB/s | pieces MB/s | cycles/B | contender | MB/s | scale | ratio | goal | |\n");
     std::printf("| --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n");
     std::fflush(stdout);
     int missed = 0;
@@ -87,9 +89,10 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
                            }});
         for (const Contender& c : Contenders()) {
             if (c.TypeName == name) {
-                entries.push_back({c.Name,
-                                   [&data, &c] { c.Hash(reinterpret_cast<const uint8_t*>(data.data()), data.size()); },
-                                   c.Goal, c.Scale});
+                entries.push_back(
+                    {c.Name,
+                     [&data, &c] { c.Hash(reinterpret_cast<const uint8_t*>(data.data()), data.size()); },
+                     c.Goal, c.Scale});
             }
         }
         // Each round starts one entry later, so that no entry always follows the same one.
@@ -102,8 +105,9 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
             }
         }
         const double ours = mbps(entries[0]);
-        const std::string lead = "| " + name + " | " + Format("%.0f", ours) + " | " + Format("%.0f", mbps(entries[1])) +
-                                 " | " + Format("%.2f", TscHz() / (ours * 1e6)) + " |";
+        const std::string lead = "| " + name + " | " + Format("%.0f", ours) + " | " +
+                                 Format("%.0f", mbps(entries[1])) + " | " +
+                                 Format("%.2f", TscHz() / (ours * 1e6)) + " |";
         if (entries.size() == 2) {
             std::printf("%s - | | | | | |\n", lead.c_str());
         }
@@ -112,8 +116,8 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
             const double ratio = ours / (mbps(e) * e.Scale);
             const bool met = ratio >= e.Goal;
             missed += met ? 0 : 1;
-            std::printf("%s %s | %.0f | %s | %.2fx | %s | %s |\n", i == 2 ? lead.c_str() : "| | | | |", e.Name.c_str(),
-                        mbps(e), e.Scale == 1 ? "" : Format("%.3g", e.Scale).c_str(), ratio,
+            std::printf("%s %s | %.0f | %s | %.2fx | %s | %s |\n", i == 2 ? lead.c_str() : "| | | | |",
+                        e.Name.c_str(), mbps(e), e.Scale == 1 ? "" : Format("%.3g", e.Scale).c_str(), ratio,
                         e.Goal > 0 ? Format(">= %.2fx", e.Goal).c_str() : "-",
                         e.Goal > 0 ? (met ? "ok" : "BELOW") : "");
         }

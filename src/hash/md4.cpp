@@ -53,8 +53,12 @@ inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 // MD4's majority and MD5's G as sums of two terms that never share a set bit: the term without x
 // is added while x is still being computed, so only one AND stands between x and the sum.
 // Each returns sum + G(x, y, z).
-inline uint32_t AddG4(uint32_t sum, uint32_t x, uint32_t y, uint32_t z) { return sum + (y & z) + (x & (y ^ z)); }
-inline uint32_t AddG5(uint32_t sum, uint32_t x, uint32_t y, uint32_t z) { return sum + (y & ~z) + (x & z); }
+inline uint32_t AddG4(uint32_t sum, uint32_t x, uint32_t y, uint32_t z) {
+    return sum + (y & z) + (x & (y ^ z));
+}
+inline uint32_t AddG5(uint32_t sum, uint32_t x, uint32_t y, uint32_t z) {
+    return sum + (y & ~z) + (x & z);
+}
 
 }  // namespace
 

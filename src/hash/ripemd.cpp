@@ -6,8 +6,9 @@ namespace quandrel {
 
 namespace {
 
-// Per step of each line: the message word it adds and its rotation. RIPEMD-128 and -256 take the
-// first four rounds of the same tables.
+// Per step of each line: the message word it adds and its rotation, one round per row. RIPEMD-128
+// and -256 take the first four rounds of the same tables.
+// clang-format off
 // left line: message word
 constexpr uint8_t kLeftWord[80] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
@@ -40,6 +41,7 @@ constexpr uint8_t kRightShift[80] = {
     15, 5, 8, 11, 14, 14, 6, 14, 6, 9, 12, 9, 12, 5, 15, 8,
     8, 5, 12, 9, 12, 5, 14, 6, 8, 13, 6, 5, 15, 13, 11, 11,
 };
+// clang-format on
 
 // Round constants; the right lines of the four- and five-round hashes differ.
 constexpr uint32_t kLeftConstant[5] = {0x00000000u, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xA953FD4Eu};

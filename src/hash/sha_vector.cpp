@@ -51,9 +51,9 @@ template <class V>
         Bytes1 second;
         std::memcpy(&second, blocks + 64 + 16 * g, 16);
         second = __builtin_shuffle(second, kSwap);
-        return reinterpret_cast<V>(__builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                           12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                                           25, 26, 27, 28, 29, 30, 31));
+        return reinterpret_cast<V>(__builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                           11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                                           24, 25, 26, 27, 28, 29, 30, 31));
     }
 }
 
@@ -230,12 +230,10 @@ template <bool kRotate>
         Scheduler<V2, kRotate> scheduler{count >= 4 ? blocks + 128 : kZeroPair, next, {}};
         KeepInMemory(current);
         // Twenty groups over the 32 gaps of both blocks' rounds.
-        Rounds<8>(state, current, [&](auto k) {
-            scheduler.template Groups<k * 20 / 32, (k + 1) * 20 / 32>();
-        });
-        Rounds<8>(state, current + 4, [&](auto k) {
-            scheduler.template Groups<(k + 16) * 20 / 32, (k + 17) * 20 / 32>();
-        });
+        Rounds<8>(state, current,
+                  [&](auto k) { scheduler.template Groups<k * 20 / 32, (k + 1) * 20 / 32>(); });
+        Rounds<8>(state, current + 4,
+                  [&](auto k) { scheduler.template Groups<(k + 16) * 20 / 32, (k + 17) * 20 / 32>(); });
         std::swap(current, next);
     }
     if (count > 0) {

@@ -92,7 +92,8 @@ TEST_P(ShaPathTest, MatchesPortablePathWholeAndInPieces) {
             RestrictCpuFeatures(CpuFeatures{});
             const std::string expected = Digest(*hash, data, nullptr);
             RestrictCpuFeatures(c.Allowed);
-            EXPECT_EQ(Digest(*hash, data, nullptr), expected) << name << " whole, " << data.size() << " bytes";
+            EXPECT_EQ(Digest(*hash, data, nullptr), expected)
+                << name << " whole, " << data.size() << " bytes";
             EXPECT_EQ(Digest(*hash, data, &cuts), expected) << name << " pieces, " << data.size() << " bytes";
         }
     }
