@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__)
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -190,6 +191,13 @@ template <int kStride, class Between>
 
 constexpr auto kNothingBetween = [](auto) {};
 
+// Asks for the data 2 KiB ahead: on long inputs read from memory the hardware prefetcher alone
+// leaves the rounds waiting now and then. (Integer arithmetic: the address may lie past the input,
+// and a prefetch never faults.)
+inline void PrefetchAhead(const uint8_t* p) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + 2048));
+}
+
 // The rounds read W + K from memory as operands of their additions, which costs less than moving
 // each word out of a vector register; this keeps the compiler from doing the latter.
 inline void KeepInMemory(uint32_t* wk) { __asm__ __volatile__("" : : "r"(wk) : "memory"); }
@@ -228,6 +236,8 @@ template <bool kRotate>
     }
     for (; count >= 2; count -= 2, blocks += 128) {
         Scheduler<V2, kRotate> scheduler{count >= 4 ? blocks + 128 : kZeroPair, next, {}};
+        PrefetchAhead(blocks);
+        PrefetchAhead(blocks + 64);
         KeepInMemory(current);
         // Twenty groups over the 32 gaps of both blocks' rounds.
         Rounds<8>(state, current,
