@@ -19,6 +19,8 @@ TProgressEvent ProgressHandler;
 namespace {
 
 constexpr int64_t kPieceSize = 4096;
+// How much is read at once: files are read at memory speed while the pieces stay as above.
+constexpr int64_t kChunkSize = 256 * kPieceSize;
 
 void ReportProgress(const void* sender, int64_t current, int64_t maximal) {
     if (ProgressHandler) {
@@ -94,9 +96,12 @@ bool FileExists(const std::string& path) {
 
 ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId) const {
     std::unique_ptr<THash> hash = Create();
-    // One zero-filled piece buffer per call; a shorter last piece leaves older bytes behind it,
-    // which XOR-32 reads as the byte after a 1-byte piece.
-    std::vector<uint8_t> piece(kPieceSize + 1, 0);
+    // The input is read in large chunks but handed to the hash in pieces of 4096 bytes, as if each
+    // piece were read into the start of one zero-filled piece buffer: a shorter last piece leaves
+    // the bytes of the piece before it behind, and XOR-32 reads the one after a 1-byte piece.
+    // The buffer holds a copy of the previous piece in front of the chunk, so that byte is at hand.
+    std::vector<uint8_t> buffer(kPieceSize + kChunkSize, 0);
+    uint8_t* const chunk = buffer.data() + kPieceSize;
     const void* sender = hash.get();
     try {
         hash->Reset();
@@ -107,14 +112,37 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
         const int64_t total = size;
         int64_t remaining = size;
         ReportProgress(sender, 0, total);
-        while (remaining > 0) {
-            int64_t delivered = stream.Read(piece.data(), std::min(remaining, kPieceSize));
-            if (delivered <= 0) {
-                break;
+        // Hands over the pieces of chunk[fed, upTo); a shorter piece only at the very end.
+        int64_t fed = 0;
+        auto feed = [&](int64_t upTo) {
+            for (; fed < upTo; fed += std::min(kPieceSize, upTo - fed)) {
+                const int64_t n = std::min(kPieceSize, upTo - fed);
+                const uint8_t* piece = chunk + fed;
+                // Behind a shorter last piece lies the piece before it (or zeros).
+                const uint8_t following = n < kPieceSize ? piece[n - kPieceSize] : 0;
+                hash->Update(piece, static_cast<int32_t>(n), following);
+                remaining -= n;
+                ReportProgress(sender, total - remaining, total);
             }
-            hash->Update(piece.data(), static_cast<int32_t>(delivered), piece[delivered]);
-            remaining -= delivered;
-            ReportProgress(sender, total - remaining, total);
+        };
+        bool ended = false;
+        while (remaining > 0 && !ended) {
+            const int64_t wanted = std::min(remaining, kChunkSize);
+            int64_t filled = 0;
+            fed = 0;
+            while (filled < wanted) {
+                const int64_t delivered = stream.Read(chunk + filled, wanted - filled);
+                if (delivered <= 0) {
+                    ended = true;
+                    break;
+                }
+                filled += delivered;
+                feed(filled - filled % kPieceSize);  // whole pieces as soon as they are there
+            }
+            feed(filled);
+            if (filled == kChunkSize) {
+                std::memcpy(buffer.data(), chunk + kChunkSize - kPieceSize, kPieceSize);
+            }
         }
         hash->Finish();
         ByteString result = EncodeDigest(

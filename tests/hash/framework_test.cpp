@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <new>
+#include <random>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "hash/formats.h"
 #include "hash/hash.h"
+#include "hash/hash_types.h"
 #include "hash/md4.h"
 #include "test_support.h"
 
@@ -110,7 +113,9 @@ TEST(HashFile, ReadErrorRaisesAfterTheClosingReport) {
     FailingStream stream(5000);
     ProgressRecorder recorder;
     EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
-    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {5000, 15000}, {0, 0}}));
+    // The whole piece read before the failure was hashed; the 904 bytes after it wait for the rest
+    // of their piece, which never comes.
+    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {0, 0}}));
 }
 
 TEST(HashObject, WipesDigestWhenDestroyedAndBlockBufferAfterFinish) {
@@ -136,6 +141,39 @@ TEST(HashText, EmptyAndShortTexts) {
     EXPECT_EQ(MD5().HashText("", FormatHex), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(MD5().HashText("abc", FormatCopy),
               std::string("\x90\x01\x50\x98\x3C\xD2\x4F\xB0\xD6\x96\x3F\x7D\x28\xE1\x7F\x72", 16));
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces as one 4096-byte piece buffer gives them, the reference for the chunked reader.
+std::string HashInPieceBuffer(const HashClass& cls, const std::string& data) {
+    auto hash = cls.Create();
+    hash->Reset();
+    std::vector<uint8_t> piece(4097, 0);
+    for (size_t pos = 0; pos < data.size(); pos += 4096) {
+        size_t n = std::min<size_t>(4096, data.size() - pos);
+        std::memcpy(piece.data(), data.data() + pos, n);
+        hash->Update(piece.data(), static_cast<int32_t>(n), piece[n]);
+    }
+    hash->Finish();
+    return std::string(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
+}
+
+TEST(HashStream, ChunkedReadingKeepsThePiecesAcrossChunkBoundaries) {
+    const THashClass xor32 = FindHashType("XOR-32");
+    ASSERT_NE(xor32, nullptr);
+    std::mt19937 random(3);
+    for (size_t size : {size_t{1}, size_t{4097}, size_t{1} << 20, (size_t{1} << 20) + 1, (size_t{1} << 20) + 4097,
+                        (size_t{3} << 20) + 1}) {
+        std::string data(size, '\0');
+        for (char& c : data) {
+            c = static_cast<char>(random());
+        }
+        MemoryStream stream(data);
+        EXPECT_EQ(xor32->HashStream(stream, -1, FormatCopy), HashInPieceBuffer(*xor32, data)) << size;
+    }
 }
 
 }  // namespace
