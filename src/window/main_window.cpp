@@ -27,9 +27,7 @@
 #include "window/pictures.h"
 
 // The pictures live in a static library; its resources must be registered explicitly.
-static void InitWindowResources() {
-    Q_INIT_RESOURCE(resources);
-}
+static void InitWindowResources() { Q_INIT_RESOURCE(resources); }
 
 namespace quandrel {
 
@@ -69,13 +67,9 @@ std::string MemoText(const QPlainTextEdit& memo) {
 
 }  // namespace
 
-void ModalRunner::RunMessageBox(QMessageBox& box) {
-    box.exec();
-}
+void ModalRunner::RunMessageBox(QMessageBox& box) { box.exec(); }
 
-bool ModalRunner::RunFileDialog(QFileDialog& dialog) {
-    return dialog.exec() == QDialog::Accepted;
-}
+bool ModalRunner::RunFileDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 TMirolForm1::TMirolForm1(QWidget* parent) : QWidget(parent) {
     InitWindowResources();
@@ -89,7 +83,8 @@ TMirolForm1::TMirolForm1(QWidget* parent) : QWidget(parent) {
     setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
 
     m_openDialog1.Filter = "Alle Dateien|*.*";
-    m_openDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofCreatePrompt | ofEnableSizing;
+    m_openDialog1.Options =
+        ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofCreatePrompt | ofEnableSizing;
     m_saveDialog1.Filter = "Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*";
     m_saveDialog1.DefaultExt = "chksum";
     m_saveDialog1.Options = ofHideReadOnly | ofEnableSizing | ofNoPlacesBar;
@@ -141,9 +136,8 @@ void TMirolForm1::CreateControls() {
     // The checked button is the pair's one stop for the Tab key; arrows move between the two.
     for (QRadioButton* radio : {Radio_Text1, Radio_Datei1}) {
         radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-        connect(radio, &QRadioButton::toggled, radio, [radio](bool checked) {
-            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
-        });
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool checked) { radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
     }
 
     PageControl1 = Make<QStackedWidget>(this, "PageControl1", 84, 104, 354, 349);
@@ -227,14 +221,24 @@ void TMirolForm1::SetGroupBoxStyle(QGroupBox* group) {
 void TMirolForm1::SetKeyboardOrder() {
     // Top level, then the Text page, then the File page (its buttons first). The hidden page's
     // controls are skipped, so the order runs through the page that is shown.
-    const QWidget* order[] = {ComboBox1,         Radio_Text1,          Radio_Datei1,
-                              Memo_Text,         Edit_Checksumme,      Button_TextErstellen,
-                              Button_TextVergleichen, Button_TextSpeichern, Button_TextLaden,
-                              Button_DateiErstellen,  Button_DateiVergleichen, Button_DateiSpeichern,
-                              Button_DateiLaden, Edit_Dateipfad,       Button_DateiAuswahl,
+    QWidget* const order[] = {ComboBox1,
+                              Radio_Text1,
+                              Radio_Datei1,
+                              Memo_Text,
+                              Edit_Checksumme,
+                              Button_TextErstellen,
+                              Button_TextVergleichen,
+                              Button_TextSpeichern,
+                              Button_TextLaden,
+                              Button_DateiErstellen,
+                              Button_DateiVergleichen,
+                              Button_DateiSpeichern,
+                              Button_DateiLaden,
+                              Edit_Dateipfad,
+                              Button_DateiAuswahl,
                               File_Checksumme};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+        QWidget::setTabOrder(order[i], order[i + 1]);
     }
 }
 
@@ -310,13 +314,9 @@ void TMirolForm1::FillTypeList(const std::vector<std::string>& names) {
     ComboBox1->setCurrentIndex(-1);
 }
 
-int TMirolForm1::TypeCount() {
-    return ComboBox1->count();
-}
+int TMirolForm1::TypeCount() { return ComboBox1->count(); }
 
-std::string TMirolForm1::TypeEntry(int index) {
-    return ComboBox1->itemText(index).toStdString();
-}
+std::string TMirolForm1::TypeEntry(int index) { return ComboBox1->itemText(index).toStdString(); }
 
 int TMirolForm1::SelectedType() {
     // The edit field decides: a typed text that is no entry selects nothing.
@@ -352,13 +352,9 @@ bool TMirolForm1::SaveButtonEnabled(SaveButton button) {
         ->isEnabled();
 }
 
-std::string TMirolForm1::StatusText() {
-    return Statusbar->text().toStdString();
-}
+std::string TMirolForm1::StatusText() { return Statusbar->text().toStdString(); }
 
-void TMirolForm1::SetStatusText(const std::string& text) {
-    Statusbar->setText(QString::fromStdString(text));
-}
+void TMirolForm1::SetStatusText(const std::string& text) { Statusbar->setText(QString::fromStdString(text)); }
 
 void TMirolForm1::SetControlText(const std::string& control, const std::string& property,
                                  const std::string& text) {
@@ -471,8 +467,6 @@ void TMirolForm1::ShowErrorReport(const QString& message) {
     m_runner->RunMessageBox(box);
 }
 
-void TMirolForm1::Label6Click() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kProjectAddress)));
-}
+void TMirolForm1::Label6Click() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kProjectAddress))); }
 
 }  // namespace quandrel

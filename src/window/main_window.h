@@ -30,7 +30,6 @@ class QStyle;
 
 namespace quandrel {
 
-
 // The address the link label shows and opens.
 inline constexpr char kProjectAddress[] = "https://github.com/quandrel/quandrel";
 

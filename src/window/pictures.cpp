@@ -43,8 +43,6 @@ QPixmap LanguagePicture(const QString& name, QSize box) {
     return QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-QIcon WindowIcon() {
-    return QIcon(QStringLiteral(":/pictures/quandrel.png"));
-}
+QIcon WindowIcon() { return QIcon(QStringLiteral(":/pictures/quandrel.png")); }
 
 }  // namespace quandrel

@@ -18,7 +18,8 @@ int RenderScreenshots(const QString& folder) {
     TMirolForm1& form = fixture.form;
     const QString sample = fixture.WriteFile(QStringLiteral("Beispiel.txt"), "abc");
     form.SetFieldText(Field::Edit_Dateipfad, sample.toStdString());
-    form.SetFieldText(Field::Memo_Text, "Quandrel erstellt und vergleicht Checksummen\r\nvon Texten und Dateien.");
+    form.SetFieldText(Field::Memo_Text,
+                      "Quandrel erstellt und vergleicht Checksummen\r\nvon Texten und Dateien.");
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -147,13 +147,14 @@ private slots:
         form.Button_DateiSpeichern->setEnabled(true);
         form.Button_TextSpeichern->setEnabled(true);
         // The checked radio button is the pair's stop, as in a radio group of a dialog.
-        QCOMPARE(order(10), (QStringList{"ComboBox1", "Radio_Datei1", "Button_DateiErstellen",
-                                         "Button_DateiVergleichen", "Button_DateiSpeichern", "Button_DateiLaden",
-                                         "Edit_Dateipfad", "Button_DateiAuswahl", "File_Checksumme", "ComboBox1"}));
+        QCOMPARE(order(10),
+                 (QStringList{"ComboBox1", "Radio_Datei1", "Button_DateiErstellen", "Button_DateiVergleichen",
+                              "Button_DateiSpeichern", "Button_DateiLaden", "Edit_Dateipfad",
+                              "Button_DateiAuswahl", "File_Checksumme", "ComboBox1"}));
         form.ShowMode(Mode::Text);
-        QCOMPARE(order(9), (QStringList{"ComboBox1", "Radio_Text1", "Memo_Text",
-                                         "Edit_Checksumme", "Button_TextErstellen", "Button_TextVergleichen",
-                                         "Button_TextSpeichern", "Button_TextLaden", "ComboBox1"}));
+        QCOMPARE(order(9), (QStringList{"ComboBox1", "Radio_Text1", "Memo_Text", "Edit_Checksumme",
+                                        "Button_TextErstellen", "Button_TextVergleichen",
+                                        "Button_TextSpeichern", "Button_TextLaden", "ComboBox1"}));
     }
 
     void fieldsGiveBackWhatTheyHold() {
@@ -279,15 +280,15 @@ private slots:
         QTest::newRow("warning") << int(mtWarning) << "Warnung" << int(QMessageBox::Warning);
         QTest::newRow("error") << int(mtError) << "Fehler" << int(QMessageBox::Critical);
         QTest::newRow("information") << int(mtInformation) << "Information" << int(QMessageBox::Information);
-        QTest::newRow("confirmation") << int(mtConfirmation) << QString::fromUtf8("Bestätigung")
-                                      << int(QMessageBox::Question);
+        QTest::newRow("confirmation")
+            << int(mtConfirmation) << QString::fromUtf8("Bestätigung") << int(QMessageBox::Question);
     }
     void messageBoxesByKind() {
         QFETCH(int, type);
         QFETCH(QString, caption);
         QFETCH(int, icon);
-        const int yes =
-            m_form->MessageBox("Die Datei existiert bereits,\r\nüberschreiben?", DialogType(type), Buttons::YesNo);
+        const int yes = m_form->MessageBox("Die Datei existiert bereits,\r\nüberschreiben?", DialogType(type),
+                                           Buttons::YesNo);
         const int ok = m_form->MessageBox("Fertig", DialogType(type), Buttons::Ok);
         QCOMPARE(yes, mrYes);  // the default button
         QCOMPARE(ok, mrOk);
@@ -334,7 +335,8 @@ private slots:
                 box->close();
             }
         });
-        const int result = m_form->MessageBox("Frage", mtConfirmation, question ? Buttons::YesNo : Buttons::Ok);
+        const int result =
+            m_form->MessageBox("Frage", mtConfirmation, question ? Buttons::YesNo : Buttons::Ok);
         QVERIFY(!*failed);
         QCOMPARE(result, answer);
         QCOMPARE(shownTitle, QString::fromUtf8("Bestätigung"));
@@ -376,7 +378,8 @@ private slots:
         TMirolForm1& form = *m_form;
         QTemporaryDir folder;
         FileDialogState& save = form.Dialog(DialogKind::SaveDialog1);
-        QCOMPARE(save.Filter, std::string("Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*"));
+        QCOMPARE(save.Filter,
+                 std::string("Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*"));
         QCOMPARE(save.DefaultExt, std::string("chksum"));
         save.Title = "Checksumme speichern";
         save.FilterIndex = 3;
@@ -388,8 +391,8 @@ private slots:
                 QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
                 QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
                 QCOMPARE(dialog.nameFilters(),
-                         (QStringList{"Checksummen-Datei (*.chksum)", "INI-Datei (*.ini)", "TXT-Datei (*.txt)",
-                                      "Alle Dateien (*)"}));
+                         (QStringList{"Checksummen-Datei (*.chksum)", "INI-Datei (*.ini)",
+                                      "TXT-Datei (*.txt)", "Alle Dateien (*)"}));
                 QCOMPARE(FilterIndexOf(dialog, dialog.selectedNameFilter()), 3);
                 QCOMPARE(dialog.defaultSuffix(), QStringLiteral("chksum"));
             }();

@@ -1,10 +1,10 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +54,8 @@ std::shared_ptr<bool> ActOnNextModal(std::function<void(QWidget*)> act) {
             act(modal);
             QPointer<QWidget> shown(modal);
             QTimer::singleShot(5000, [shown, failed] {
-                if (auto* dialog = qobject_cast<QDialog*>(shown.data()); dialog != nullptr && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(shown.data());
+                    dialog != nullptr && dialog->isVisible()) {
                     *failed = true;
                     dialog->reject();
                 }

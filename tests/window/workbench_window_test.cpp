@@ -70,11 +70,13 @@ void CheckCaptionsFit(const TMirolForm1& form) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         QVERIFY2(contents.width() >= button->fontMetrics().horizontalAdvance(button->text()),
                  qPrintable(button->objectName()));
-        QCOMPARE(button->size(), button->objectName() == QLatin1String("Button_DateiAuswahl") ? QSize(21, 21)
-                                                                                               : QSize(75, 25));
+        QCOMPARE(button->size(), button->objectName() == QLatin1String("Button_DateiAuswahl")
+                                     ? QSize(21, 21)
+                                     : QSize(75, 25));
     }
     QCOMPARE(form.Label3->geometry().right() + 1, 220);
 }
@@ -83,7 +85,9 @@ void CheckCaptionsFit(const TMirolForm1& form) {
 class LockedFile final : public FileAccess {
 public:
     explicit LockedFile(std::string path) : m_path(std::move(path)) {}
-    bool Exists(const std::string& path) override { return path == m_path || SystemFileAccess().Exists(path); }
+    bool Exists(const std::string& path) override {
+        return path == m_path || SystemFileAccess().Exists(path);
+    }
     std::unique_ptr<TStream> OpenForReading(const std::string& path) override {
         return SystemFileAccess().OpenForReading(path);
     }
@@ -187,7 +191,9 @@ private slots:
         form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
         QTest::mouseClick(form.Button_TextErstellen, Qt::LeftButton);
         // Hashed as Windows-1252 with CR LF between the lines.
-        const QString expected = Md5Hex("Gr\xFC\xDF" "e\r\nzweite Zeile");
+        const QString expected = Md5Hex(
+            "Gr\xFC\xDF"
+            "e\r\nzweite Zeile");
         QCOMPARE(form.Edit_Checksumme->text(), expected);
         QVERIFY(form.Button_TextSpeichern->isEnabled());
         QVERIFY(!form.Button_DateiSpeichern->isEnabled());
@@ -307,8 +313,9 @@ private slots:
         const ShownMessage& report = fixture.runner.messages[0];
         QCOMPARE(report.title, ErrorReportCaption(QCoreApplication::applicationFilePath()));
         QCOMPARE(report.icon, QMessageBox::Critical);
-        QVERIFY2(report.text.contains(QString::fromStdString(locked)) && report.text.endsWith(QLatin1Char('.')),
-                 qPrintable(report.text));
+        QVERIFY2(
+            report.text.contains(QString::fromStdString(locked)) && report.text.endsWith(QLatin1Char('.')),
+            qPrintable(report.text));
         QCOMPARE(form.File_Checksumme->text(), QStringLiteral("alt"));
         QVERIFY(!form.Button_DateiSpeichern->isEnabled());
         QCOMPARE(form.StatusText(), std::string("Creating checksum..."));
