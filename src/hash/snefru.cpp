@@ -1,9 +1,95 @@
 #include "hash/snefru.h"
 
+#include <utility>
+
 #include "hash/block_buffer.h"
 #include "hash/snefru_tables.h"
 
 namespace quandrel {
+
+namespace {
+
+// The compression is one long chain of dependent look-ups: the low byte of each word picks the
+// entry XORed into the next word, whose low byte picks the next entry. The chain is kept down to
+// one load and one XOR per step: each step loads, beside the entry itself, twice the entry's low
+// byte from a table of its own, and XORs it into the address of the next step's entry, formed in
+// advance from the next word's low byte as it was before this step.
+//
+// The tables of one pass, 3072 bytes at a 512-byte boundary: the doubled low bytes of the even and
+// the odd box at offsets 0 and 512, the boxes themselves at 1024 and 2048. A chain address is
+// base + 512 * box + 2 * index; the entry it stands for lies at 2 * address - base + 1024.
+struct PassTables {
+    uint16_t LowBytes[2][256];
+    uint32_t Boxes[2][256];
+};
+static_assert(sizeof(PassTables) == 3072 && 3072 % 512 == 0);
+
+struct AllPassTables {
+    alignas(512) PassTables Pass[THash_Snefru::kPasses];
+};
+
+const AllPassTables& Tables() {
+    static const AllPassTables* const tables = [] {
+        static AllPassTables t;
+        for (int pass = 0; pass < THash_Snefru::kPasses; ++pass) {
+            for (int box = 0; box < 2; ++box) {
+                for (int i = 0; i < 256; ++i) {
+                    const uint32_t entry = SnefruSboxes[2 * pass + box][i];
+                    t.Pass[pass].Boxes[box][i] = entry;
+                    t.Pass[pass].LowBytes[box][i] = static_cast<uint16_t>(2 * (entry & 0xFF));
+                }
+            }
+        }
+        return &t;
+    }();
+    return *tables;
+}
+
+using Words = uint32_t[16];
+
+// Step I: word I's entry is XORed into words I - 1 and I + 1; returns the chain address of step
+// I + 1 (within the round).
+template <int I>
+[[gnu::always_inline]] inline uintptr_t Step(Words& w, uintptr_t address, uintptr_t base) {
+    const uint32_t lowBytes = *reinterpret_cast<const uint16_t*>(address);
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(2 * address - base + 1024);
+    constexpr uintptr_t nextBox = ((I + 1) / 2) & 1;
+    const uintptr_t next = (base + 512 * nextBox + 2 * uintptr_t{w[I + 1] & 0xFF}) ^ lowBytes;
+    w[(I + 15) & 15] ^= entry;
+    w[I + 1] ^= entry;
+    return next;
+}
+
+template <int... I>
+[[gnu::always_inline]] inline uintptr_t Steps(Words& w, uintptr_t address, uintptr_t base,
+                                              std::integer_sequence<int, I...>) {
+    ((address = Step<I>(w, address, base)), ...);
+    return address;
+}
+
+template <int... I>
+[[gnu::always_inline]] inline void RotateAll(Words& w, int shift, std::integer_sequence<int, I...>) {
+    ((w[I] = rotr32(w[I], shift)), ...);
+}
+
+// One round of 16 steps, then the rotation of every word by Shift. Returns the chain address of the
+// first step of the following round, whose tables start at nextBase: the low byte of word 0 after
+// the rotation is byte Shift / 8 of word 0 before it, so it is read straight from the last entry.
+template <int Shift>
+[[gnu::always_inline]] inline uintptr_t Round(Words& w, uintptr_t address, uintptr_t base,
+                                              uintptr_t nextBase) {
+    address = Steps(w, address, base, std::make_integer_sequence<int, 15>{});
+    const uintptr_t entryAddress = 2 * address - base + 1024;
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(entryAddress);
+    const uint32_t shiftedByte = *reinterpret_cast<const uint8_t*>(entryAddress + Shift / 8);
+    const uintptr_t next = nextBase + 2 * uintptr_t{((w[0] >> Shift) & 0xFF) ^ shiftedByte};
+    w[14] ^= entry;
+    w[0] ^= entry;
+    RotateAll(w, Shift, std::make_integer_sequence<int, 16>{});
+    return next;
+}
+
+}  // namespace
 
 void THash_Snefru::Reset() {
     // The chaining value starts as zero.
@@ -35,49 +121,37 @@ void THash_Snefru::Finish() {
 }
 
 void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
-    uint32_t w0 = WorkBlock[0], w1 = WorkBlock[1], w2 = WorkBlock[2], w3 = WorkBlock[3];
-    uint32_t w4 = WorkBlock[4], w5 = WorkBlock[5], w6 = WorkBlock[6], w7 = WorkBlock[7];
-    const int32_t passes = PassCount;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&Tables().Pass[0]);
+    const int32_t passes = PassCount < kPasses ? PassCount : kPasses;
+    Words w;
+    for (int i = 0; i < 8; ++i) {
+        w[i] = WorkBlock[i];
+    }
     for (; count > 0; --count, blocks += kBlockSize) {
         // Words are read least significant byte first (published Snefru reads them the other way).
-        uint32_t w8 = load_le32(blocks), w9 = load_le32(blocks + 4), w10 = load_le32(blocks + 8);
-        uint32_t w11 = load_le32(blocks + 12), w12 = load_le32(blocks + 16), w13 = load_le32(blocks + 20);
-        uint32_t w14 = load_le32(blocks + 24), w15 = load_le32(blocks + 28);
+        for (int i = 8; i < 16; ++i) {
+            w[i] = load_le32(blocks + 4 * (i - 8));
+        }
+        // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that is XORed
+        // into both neighbours; each step sees the changes of the steps before.
+        uintptr_t address = first + 2 * uintptr_t{w[0] & 0xFF};
         for (int32_t pass = 0; pass < passes; ++pass) {
-            const uint32_t* even = SnefruSboxes[2 * pass];
-            const uint32_t* odd = SnefruSboxes[2 * pass + 1];
-            for (int shift : {16, 8, 16, 24}) {
-                // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that
-                // is XORed into both neighbours; each step sees the changes of the steps before.
-                // clang-format off
-#define STEP(box, prev, cur, next) { uint32_t v = box[cur & 0xFF]; prev ^= v; next ^= v; }
-                STEP(even, w15, w0, w1) STEP(even, w0, w1, w2)
-                STEP(odd, w1, w2, w3) STEP(odd, w2, w3, w4)
-                STEP(even, w3, w4, w5) STEP(even, w4, w5, w6)
-                STEP(odd, w5, w6, w7) STEP(odd, w6, w7, w8)
-                STEP(even, w7, w8, w9) STEP(even, w8, w9, w10)
-                STEP(odd, w9, w10, w11) STEP(odd, w10, w11, w12)
-                STEP(even, w11, w12, w13) STEP(even, w12, w13, w14)
-                STEP(odd, w13, w14, w15) STEP(odd, w14, w15, w0)
-#undef STEP
-                w0 = rotr32(w0, shift), w1 = rotr32(w1, shift), w2 = rotr32(w2, shift);
-                w3 = rotr32(w3, shift), w4 = rotr32(w4, shift), w5 = rotr32(w5, shift);
-                w6 = rotr32(w6, shift), w7 = rotr32(w7, shift), w8 = rotr32(w8, shift);
-                w9 = rotr32(w9, shift), w10 = rotr32(w10, shift), w11 = rotr32(w11, shift);
-                w12 = rotr32(w12, shift), w13 = rotr32(w13, shift), w14 = rotr32(w14, shift);
-                w15 = rotr32(w15, shift);
-                // clang-format on
-            }
+            const uintptr_t base = first + sizeof(PassTables) * pass;
+            address = Round<16>(w, address, base, base);
+            address = Round<8>(w, address, base, base);
+            address = Round<16>(w, address, base, base);
+            // The address for the next pass's tables; after the last pass it goes unused.
+            address = Round<24>(w, address, base, base + sizeof(PassTables));
         }
         // The new chaining value is word i XOR word 15 - i of the mixed block; published Snefru
         // folds into the words from before the passes instead.
-        w0 ^= w15, w1 ^= w14, w2 ^= w13, w3 ^= w12;
-        w4 ^= w11, w5 ^= w10, w6 ^= w9, w7 ^= w8;
-        WorkBlock[8] = w8, WorkBlock[9] = w9, WorkBlock[10] = w10, WorkBlock[11] = w11;
-        WorkBlock[12] = w12, WorkBlock[13] = w13, WorkBlock[14] = w14, WorkBlock[15] = w15;
+        for (int i = 0; i < 8; ++i) {
+            w[i] ^= w[15 - i];
+        }
     }
-    WorkBlock[0] = w0, WorkBlock[1] = w1, WorkBlock[2] = w2, WorkBlock[3] = w3;
-    WorkBlock[4] = w4, WorkBlock[5] = w5, WorkBlock[6] = w6, WorkBlock[7] = w7;
+    for (int i = 0; i < 16; ++i) {
+        WorkBlock[i] = w[i];
+    }
 }
 
 }  // namespace quandrel
