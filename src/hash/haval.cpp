@@ -3,17 +3,22 @@
 #include <utility>
 
 #include "hash/block_buffer.h"
+#include "hash/cpu_features.h"
 #include "hash/haval_tables.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace quandrel {
 
 namespace {
 
 // The Boolean function of pass Pass on its arguments x6..x0: factored forms of the algebraic
-// normal forms F1..F5 of HAVAL, equal bit for bit with fewer operations.
-template <int Pass>
-[[gnu::always_inline]] inline uint32_t F(uint32_t x6, uint32_t x5, uint32_t x4, uint32_t x3, uint32_t x2,
-                                         uint32_t x1, uint32_t x0) {
+// normal forms F1..F5 of HAVAL, equal bit for bit with fewer operations. T is a 32-bit word or a
+// vector of them.
+template <int Pass, class T>
+[[gnu::always_inline]] inline T F(T x6, T x5, T x4, T x3, T x2, T x1, T x0) {
     if constexpr (Pass == 1) {
         return (x1 & (x0 ^ x4)) ^ (x2 & x5) ^ (x3 & x6) ^ x0;
     } else if constexpr (Pass == 2) {
@@ -88,6 +93,116 @@ void HavalCompress(uint32_t* chainState, const uint8_t* blocks, size_t count) {
 constexpr THash_Haval256::TCompressRoutine kCompressRoutines[3] = {HavalCompress<3>, HavalCompress<4>,
                                                                    HavalCompress<5>};
 
+#if defined(__x86_64__)
+
+// The same compression with AVX-512 (F and VL) on the low lanes of eight vector registers: a
+// three-input Boolean operation, a rotation and an addition are one instruction each, and none
+// overwrites its sources. A step's register is due three instructions after the previous one:
+// the Boolean function is split on its argument written by the previous step, the two halves are
+// computed from older registers in the meantime, and one select takes the newest register in.
+#define QUANDREL_AVX512 [[gnu::target("avx512f,avx512vl"), gnu::always_inline]] inline
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+
+// F with its argument Newest replaced by value (all ones or all zeros): one half of the split.
+template <int Pass, int Newest>
+QUANDREL_AVX512 Lanes FHalf(const Lanes (&a)[7], Lanes value) {
+    const auto arg = [&](int i) { return i == Newest ? value : a[i]; };
+    return F<Pass>(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
+}
+
+template <int Passes, int Pass, int Step>
+QUANDREL_AVX512 void HavalStepAvx512(__m128i (&t)[8], const uint32_t* words) {
+    constexpr auto x = [](int k) { return (k - Step) & 7; };
+    constexpr const uint8_t(&phi)[7] = kHavalPhi[Passes - 3][Pass - 1];
+    // The argument that receives x0, the register the previous step wrote.
+    constexpr int newest = [] {
+        int i = 0;
+        while (kHavalPhi[Passes - 3][Pass - 1][i] != 0) {
+            ++i;
+        }
+        return i;
+    }();
+    Lanes a[7];
+    for (int i = 0; i < 7; ++i) {
+        a[i] = reinterpret_cast<Lanes>(t[x(phi[i])]);
+    }
+    const __m128i ones = reinterpret_cast<__m128i>(FHalf<Pass, newest>(a, ~Lanes{}));
+    const __m128i zeros = reinterpret_cast<__m128i>(FHalf<Pass, newest>(a, Lanes{}));
+    // 0xCA: the first operand selects the second where it has ones, the third where it has zeros.
+    const __m128i f = _mm_ternarylogic_epi32(t[x(0)], ones, zeros, 0xCA);
+    // Passes 2.. read the message word with its constant already added (see ConstantsByWord).
+    const uint32_t word = Pass == 1 ? words[Step] : words[32 * (Pass - 1) + kHavalWordOrder[Pass - 2][Step]];
+    __m128i rest = _mm_add_epi32(_mm_ror_epi32(t[x(7)], 11), _mm_set1_epi32(static_cast<int>(word)));
+    // Kept whole, so that the new register is one addition after the rotation of f.
+    __asm__("" : "+v"(rest));
+    t[x(7)] = _mm_add_epi32(_mm_ror_epi32(f, 7), rest);
+}
+
+template <int Passes, int Pass, int... Step>
+QUANDREL_AVX512 void HavalPassAvx512(__m128i (&t)[8], const uint32_t* words,
+                                     std::integer_sequence<int, Step...>) {
+    (HavalStepAvx512<Passes, Pass, Step>(t, words), ...);
+}
+
+template <int Passes, int... Pass>
+QUANDREL_AVX512 void HavalPassesAvx512(__m128i (&t)[8], const uint32_t* words,
+                                       std::integer_sequence<int, Pass...>) {
+    (HavalPassAvx512<Passes, Pass + 1>(t, words, std::make_integer_sequence<int, 32>{}), ...);
+}
+
+// The constants of passes 2..5 in the order of the message words they are added to.
+struct ConstantsByWord {
+    alignas(32) uint32_t Words[4][32];
+};
+
+const ConstantsByWord kConstantsByWord = [] {
+    ConstantsByWord c{};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int step = 0; step < 32; ++step) {
+            c.Words[pass][kHavalWordOrder[pass][step]] = kHavalConstants[pass][step];
+        }
+    }
+    return c;
+}();
+
+template <int Passes>
+[[gnu::target("avx512f,avx512vl")]] void HavalCompressAvx512(uint32_t* chainState, const uint8_t* blocks,
+                                                             size_t count) {
+    for (; count > 0; --count, blocks += THash_Haval256::kBlockSize) {
+        // The block's words, then for each further pass the words plus that pass's constants.
+        alignas(32) uint32_t words[Passes][32];
+        for (int i = 0; i < 32; i += 8) {
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks + 4 * i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(&words[0][i]), w);
+            for (int pass = 1; pass < Passes; ++pass) {
+                const __m256i k =
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&kConstantsByWord.Words[pass - 1][i]));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(&words[pass][i]), _mm256_add_epi32(w, k));
+            }
+        }
+        __m128i t[8];
+        for (int i = 0; i < 8; ++i) {
+            t[i] = _mm_cvtsi32_si128(static_cast<int>(chainState[i]));
+        }
+        // The steps read their words from memory, one broadcast load each, rather than picking
+        // them out of the registers that computed them.
+        const uint32_t* stepWords = &words[0][0];
+        __asm__("" : "+r"(stepWords) : : "memory");
+        HavalPassesAvx512<Passes>(t, stepWords, std::make_integer_sequence<int, Passes>{});
+        for (int i = 0; i < 8; ++i) {
+            chainState[i] += static_cast<uint32_t>(_mm_cvtsi128_si32(t[i]));
+        }
+    }
+}
+
+#undef QUANDREL_AVX512
+
+constexpr THash_Haval256::TCompressRoutine kCompressRoutinesAvx512[3] = {
+    HavalCompressAvx512<3>, HavalCompressAvx512<4>, HavalCompressAvx512<5>};
+
+#endif
+
 // Folds the eight chaining words into the first digestBits / 32 words. H5..H8 are read as they
 // left the compression.
 void Fold(uint32_t (&h)[8], int32_t digestBits) {
@@ -141,6 +256,11 @@ void THash_Haval256::Reset() {
         PassCount = size <= 20 ? 3 : size <= 28 ? 4 : 5;
     }
     CompressRoutine = kCompressRoutines[PassCount - 3];
+#if defined(__x86_64__)
+    if (Cpu().avx512) {
+        CompressRoutine = kCompressRoutinesAvx512[PassCount - 3];
+    }
+#endif
     ByteCount = 0;
     // The first eight 32-bit words of the fractional part of pi.
     static constexpr uint32_t kInitial[kChainWords] = {0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344,
