@@ -11,59 +11,70 @@ namespace {
 
 // The compression is one long chain of dependent look-ups: the low byte of each word picks the
 // entry XORed into the next word, whose low byte picks the next entry. The chain is kept down to
-// one load and one XOR per step: each step loads, beside the entry itself, twice the entry's low
-// byte from a table of its own, and XORs it into the address of the next step's entry, formed in
-// advance from the next word's low byte as it was before this step.
+// one load and one XOR per step. A chain address points at a byte table holding the low bytes of
+// the box entries: the byte loaded there is XORed into the address of the next step, formed in
+// advance from the next word's low byte as it was before this step. The entry itself, which only
+// goes into the words, is loaded beside it.
 //
-// The tables of one pass, 3072 bytes at a 512-byte boundary: the doubled low bytes of the even and
-// the odd box at offsets 0 and 512, the boxes themselves at 1024 and 2048. A chain address is
-// base + 512 * box + 2 * index; the entry it stands for lies at 2 * address - base + 1024.
-struct PassTables {
-    uint16_t LowBytes[2][256];
-    uint32_t Boxes[2][256];
+// The byte tables of one pass, 1280 bytes at a 256-byte boundary: the low bytes of the even and the
+// odd box, then bytes 1, 2 and 3 of the odd box. A round ends with the odd box and a rotation of
+// every word by 8, 16 or 24 bits, after which the low byte of word 0 is byte 1, 2 or 3 of what it
+// was; those tables carry the chain across the rotation at the cost of an ordinary step.
+struct PassBytes {
+    uint8_t Low[2][256];
+    uint8_t OddBytes[3][256];
 };
-static_assert(sizeof(PassTables) == 3072 && 3072 % 512 == 0);
+static_assert(sizeof(PassBytes) % 256 == 0);
 
-struct AllPassTables {
-    alignas(512) PassTables Pass[THash_Snefru::kPasses];
+struct AllPassBytes {
+    alignas(256) PassBytes Pass[THash_Snefru::kPasses];
 };
 
-const AllPassTables& Tables() {
-    static const AllPassTables* const tables = [] {
-        static AllPassTables t;
+const AllPassBytes& ByteTables() {
+    static const AllPassBytes tables = [] {
+        AllPassBytes t;
         for (int pass = 0; pass < THash_Snefru::kPasses; ++pass) {
-            for (int box = 0; box < 2; ++box) {
-                for (int i = 0; i < 256; ++i) {
-                    const uint32_t entry = SnefruSboxes[2 * pass + box][i];
-                    t.Pass[pass].Boxes[box][i] = entry;
-                    t.Pass[pass].LowBytes[box][i] = static_cast<uint16_t>(2 * (entry & 0xFF));
+            for (int i = 0; i < 256; ++i) {
+                const uint32_t even = SnefruSboxes[2 * pass][i], odd = SnefruSboxes[2 * pass + 1][i];
+                t.Pass[pass].Low[0][i] = static_cast<uint8_t>(even);
+                t.Pass[pass].Low[1][i] = static_cast<uint8_t>(odd);
+                for (int k = 1; k <= 3; ++k) {
+                    t.Pass[pass].OddBytes[k - 1][i] = static_cast<uint8_t>(odd >> (8 * k));
                 }
             }
         }
-        return &t;
+        return t;
     }();
-    return *tables;
+    return tables;
 }
 
 using Words = uint32_t[16];
 
+// Where a pass's tables are: the chain address of index x in box b (0 even, 1 odd) is
+// Base + 256 * b + x, and the entry of the same box and index lies at 4 * address + EntryOffset
+// (computed modulo 2^64).
+struct PassPlace {
+    uintptr_t Base;
+    uintptr_t EntryOffset;
+};
+
 // Step I: word I's entry is XORed into words I - 1 and I + 1; returns the chain address of step
 // I + 1 (within the round).
 template <int I>
-[[gnu::always_inline]] inline uintptr_t Step(Words& w, uintptr_t address, uintptr_t base) {
-    const uint32_t lowBytes = *reinterpret_cast<const uint16_t*>(address);
-    const uint32_t entry = *reinterpret_cast<const uint32_t*>(2 * address - base + 1024);
+[[gnu::always_inline]] inline uintptr_t Step(Words& w, uintptr_t address, const PassPlace& place) {
+    const uint32_t lowByte = *reinterpret_cast<const uint8_t*>(address);
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(4 * address + place.EntryOffset);
     constexpr uintptr_t nextBox = ((I + 1) / 2) & 1;
-    const uintptr_t next = (base + 512 * nextBox + 2 * uintptr_t{w[I + 1] & 0xFF}) ^ lowBytes;
+    const uintptr_t next = (place.Base + 256 * nextBox + (w[I + 1] & 0xFF)) ^ lowByte;
     w[(I + 15) & 15] ^= entry;
     w[I + 1] ^= entry;
     return next;
 }
 
 template <int... I>
-[[gnu::always_inline]] inline uintptr_t Steps(Words& w, uintptr_t address, uintptr_t base,
+[[gnu::always_inline]] inline uintptr_t Steps(Words& w, uintptr_t address, const PassPlace& place,
                                               std::integer_sequence<int, I...>) {
-    ((address = Step<I>(w, address, base)), ...);
+    ((address = Step<I>(w, address, place)), ...);
     return address;
 }
 
@@ -73,16 +84,15 @@ template <int... I>
 }
 
 // One round of 16 steps, then the rotation of every word by Shift. Returns the chain address of the
-// first step of the following round, whose tables start at nextBase: the low byte of word 0 after
-// the rotation is byte Shift / 8 of word 0 before it, so it is read straight from the last entry.
+// first step of the following round, whose tables start at nextBase.
 template <int Shift>
-[[gnu::always_inline]] inline uintptr_t Round(Words& w, uintptr_t address, uintptr_t base,
+[[gnu::always_inline]] inline uintptr_t Round(Words& w, uintptr_t address, const PassPlace& place,
                                               uintptr_t nextBase) {
-    address = Steps(w, address, base, std::make_integer_sequence<int, 15>{});
-    const uintptr_t entryAddress = 2 * address - base + 1024;
-    const uint32_t entry = *reinterpret_cast<const uint32_t*>(entryAddress);
-    const uint32_t shiftedByte = *reinterpret_cast<const uint8_t*>(entryAddress + Shift / 8);
-    const uintptr_t next = nextBase + 2 * uintptr_t{((w[0] >> Shift) & 0xFF) ^ shiftedByte};
+    address = Steps(w, address, place, std::make_integer_sequence<int, 15>{});
+    // Step 15 uses the odd box; byte Shift / 8 of its entry is the low byte it leaves in word 0.
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(4 * address + place.EntryOffset);
+    const uint32_t shiftedByte = *reinterpret_cast<const uint8_t*>(address + 256 * (Shift / 8));
+    const uintptr_t next = (nextBase + ((w[0] >> Shift) & 0xFF)) ^ shiftedByte;
     w[14] ^= entry;
     w[0] ^= entry;
     RotateAll(w, Shift, std::make_integer_sequence<int, 16>{});
@@ -121,7 +131,7 @@ void THash_Snefru::Finish() {
 }
 
 void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(&Tables().Pass[0]);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&ByteTables().Pass[0]);
     const int32_t passes = PassCount < kPasses ? PassCount : kPasses;
     Words w;
     for (int i = 0; i < 8; ++i) {
@@ -134,14 +144,16 @@ void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
         }
         // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that is XORed
         // into both neighbours; each step sees the changes of the steps before.
-        uintptr_t address = first + 2 * uintptr_t{w[0] & 0xFF};
+        uintptr_t address = first + (w[0] & 0xFF);
         for (int32_t pass = 0; pass < passes; ++pass) {
-            const uintptr_t base = first + sizeof(PassTables) * pass;
-            address = Round<16>(w, address, base, base);
-            address = Round<8>(w, address, base, base);
-            address = Round<16>(w, address, base, base);
+            const uintptr_t base = first + sizeof(PassBytes) * pass;
+            const PassPlace place = {base,
+                                     reinterpret_cast<uintptr_t>(&SnefruSboxes[2 * pass][0]) - 4 * base};
+            address = Round<16>(w, address, place, base);
+            address = Round<8>(w, address, place, base);
+            address = Round<16>(w, address, place, base);
             // The address for the next pass's tables; after the last pass it goes unused.
-            address = Round<24>(w, address, base, base + sizeof(PassTables));
+            address = Round<24>(w, address, place, base + sizeof(PassBytes));
         }
         // The new chaining value is word i XOR word 15 - i of the mixed block; published Snefru
         // folds into the words from before the passes instead.
