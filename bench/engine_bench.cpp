@@ -1,7 +1,16 @@
-// MB/s of every registered type on one large buffer and through HashStream's 4096-byte pieces.
-// QUANDREL_BENCH_MIB sets the buffer size (default 64 MiB; the test run uses a small one).
+// MB/s of every registered type on one large buffer and through HashStream's 4096-byte pieces,
+// beside the registered contenders. QUANDREL_BENCH_MIB sets the buffer size (default 64 MiB; the
+// test run uses a small one).
+//
+// With --table the run measures per type ours and its contenders side by side, round by round (so
+// that a busy moment on a shared machine falls on neighbours alike), and prints one table: MB/s,
+// the ratio against each goal, and cycles per byte. --table_rounds=N sets the rounds (default 5);
+// --benchmark_filter=REGEX picks the types by display name, e.g.
+//   quandrel_bench --table --benchmark_filter='Message Digest 5'
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -9,6 +18,7 @@
 #include "contenders.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "table.h"
 
 using namespace quandrel;
 
@@ -28,34 +38,39 @@ const std::string& Buffer() {
     return data;
 }
 
-void HashBuffer(benchmark::State& state, THashClass cls) {
+template <class Body>
+void Measure(benchmark::State& state, Body&& body) {
     const std::string& data = Buffer();
-    auto hash = cls->Create();
     for (auto _ : state) {
+        body(data);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void HashBuffer(benchmark::State& state, THashClass cls) {
+    auto hash = cls->Create();
+    Measure(state, [&](const std::string& data) {
         hash->Reset();
         hash->Update(data.data(), static_cast<int32_t>(data.size()));
         hash->Finish();
         benchmark::DoNotOptimize(hash->DigestBytes());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    });
 }
 
 void HashPieces(benchmark::State& state, THashClass cls) {
-    const std::string& data = Buffer();
-    for (auto _ : state) {
+    Measure(state, [&](const std::string& data) {
         MemoryStream stream(data);
         benchmark::DoNotOptimize(cls->HashStream(stream, -1, FormatCopy));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    });
 }
 
 void HashContender(benchmark::State& state, const Contender* contender) {
-    const std::string& data = Buffer();
-    for (auto _ : state) {
+    Measure(state, [&](const std::string& data) {
         contender->Hash(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    });
 }
+
+std::string TypeName(const HashTypeEntry& entry) { return entry.Text.substr(0, entry.Text.find('=')); }
 
 }  // namespace
 
@@ -66,8 +81,27 @@ std::vector<Contender>& Contenders() {
 
 int main(int argc, char** argv) {
     RegisterHashTypes();
+    bool table = false;
+    int rounds = 5;
+    std::string filter;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        table = table || arg == "--table";
+        if (arg.rfind("--table_rounds=", 0) == 0) {
+            rounds = std::max(1, std::atoi(arg.c_str() + 15));
+        }
+        if (arg.rfind("--benchmark_filter=", 0) == 0) {
+            filter = arg.substr(19);
+        }
+    }
+    if (table) {
+        const int missed = RunTable(Buffer(), filter, rounds);
+        std::printf("\n%d goal(s) below in this run.\n", missed);
+        return 0;
+    }
+
     for (const HashTypeEntry& entry : HashTypeList()) {
-        std::string name = entry.Text.substr(0, entry.Text.find('='));
+        const std::string name = TypeName(entry);
         benchmark::RegisterBenchmark(("buffer/" + name).c_str(), HashBuffer, entry.Class)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("pieces/" + name).c_str(), HashPieces, entry.Class)
@@ -79,6 +113,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

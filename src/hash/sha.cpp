@@ -1,5 +1,8 @@
 #include "hash/sha.h"
 
+#include "hash/cpu_features.h"
+#include "hash/sha_vector.h"
+
 namespace quandrel {
 
 namespace {
@@ -16,7 +19,8 @@ template <bool kRotate>
     return w[t & 15];
 }
 
-// One instantiation per schedule, so the choice is made once per call, not once per word.
+// The portable path. One instantiation per schedule, so the choice is made once per call, not
+// once per word.
 template <bool kRotate>
 void CompressSha(uint32_t* state, const uint8_t* blocks, size_t count) {
     uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4];
@@ -67,13 +71,30 @@ void CompressSha(uint32_t* state, const uint8_t* blocks, size_t count) {
     state[4] = h4;
 }
 
+template <bool kRotate>
+void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
+#if defined(__x86_64__)
+    const CpuFeatures& cpu = Cpu();
+    // The AVX2 path also takes ANDN from BMI1, which every processor with BMI2 has.
+    if (cpu.avx2 && cpu.bmi2) {
+        sha_vector::CompressAvx2<kRotate>(state, blocks, count);
+        return;
+    }
+    if (cpu.ssse3) {
+        sha_vector::CompressSsse3<kRotate>(state, blocks, count);
+        return;
+    }
+#endif
+    CompressSha<kRotate>(state, blocks, count);
+}
+
 }  // namespace
 
 void THash_SHA::CompressBlocks(const uint8_t* blocks, size_t count) {
     if (RotateSchedule) {
-        CompressSha<true>(ChainState, blocks, count);
+        Compress<true>(ChainState, blocks, count);
     } else {
-        CompressSha<false>(ChainState, blocks, count);
+        Compress<false>(ChainState, blocks, count);
     }
 }
 
