@@ -286,7 +286,9 @@ QUANDREL_AVX512 __m128i EvaluateGate(const __m128i* signal) {
     } else if constexpr (gate.B == gate.C && gate.Table == kXor.Table) {
         return _mm_xor_si128(signal[gate.A], signal[gate.B]);
     } else {
-        return _mm_ternarylogic_epi32(signal[gate.A], signal[gate.B], signal[gate.C], gate.Table);
+        // Written out, so that it is an immediate without optimisation as well.
+        constexpr int kTable = gate.Table;
+        return _mm_ternarylogic_epi32(signal[gate.A], signal[gate.B], signal[gate.C], kTable);
     }
 }
 
