@@ -312,7 +312,7 @@ QUANDREL_AVX512 void HavalStepAvx512(__m128i (&t)[8], const uint32_t* words) {
                                   t[x(phi[2])], t[x(phi[1])], t[x(phi[0])]};
     constexpr int gates = sizeof HavalGates<Passes, Pass>::List / sizeof(Gate);
     const __m128i f = EvaluateGates<Passes, Pass>(arguments, std::make_integer_sequence<int, gates>{});
-    // Passes 2.. read the message word with its constant already added (see ConstantsByWord).
+    // Passes 2.. read the message word with its constant already added (see ConstantsInWordOrder).
     const uint32_t word = Pass == 1 ? words[Step] : words[32 * (Pass - 1) + kHavalWordOrder[Pass - 2][Step]];
     __m128i rest = _mm_add_epi32(_mm_ror_epi32(t[x(7)], 11), _mm_set1_epi32(static_cast<int>(word)));
     // Kept whole, so that the new register is one addition after the rotation of f.
@@ -337,19 +337,24 @@ struct ConstantsByWord {
     alignas(32) uint32_t Words[4][32];
 };
 
-const ConstantsByWord kConstantsByWord = [] {
-    ConstantsByWord c{};
-    for (int pass = 0; pass < 4; ++pass) {
-        for (int step = 0; step < 32; ++step) {
-            c.Words[pass][kHavalWordOrder[pass][step]] = kHavalConstants[pass][step];
+// Built on first use (the constants are defined in another file).
+const ConstantsByWord& ConstantsInWordOrder() {
+    static const ConstantsByWord constants = [] {
+        ConstantsByWord c{};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int step = 0; step < 32; ++step) {
+                c.Words[pass][kHavalWordOrder[pass][step]] = kHavalConstants[pass][step];
+            }
         }
-    }
-    return c;
-}();
+        return c;
+    }();
+    return constants;
+}
 
 template <int Passes>
 [[gnu::target("avx512f,avx512vl")]] void HavalCompressAvx512(uint32_t* chainState, const uint8_t* blocks,
                                                              size_t count) {
+    const ConstantsByWord& constants = ConstantsInWordOrder();
     for (; count > 0; --count, blocks += THash_Haval256::kBlockSize) {
         // The block's words, then for each further pass the words plus that pass's constants.
         alignas(32) uint32_t words[Passes][32];
@@ -358,7 +363,7 @@ template <int Passes>
             _mm256_store_si256(reinterpret_cast<__m256i*>(&words[0][i]), w);
             for (int pass = 1; pass < Passes; ++pass) {
                 const __m256i k =
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&kConstantsByWord.Words[pass - 1][i]));
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&constants.Words[pass - 1][i]));
                 _mm256_store_si256(reinterpret_cast<__m256i*>(&words[pass][i]), _mm256_add_epi32(w, k));
             }
         }
