@@ -1,9 +1,105 @@
 #include "hash/snefru.h"
 
+#include <utility>
+
 #include "hash/block_buffer.h"
 #include "hash/snefru_tables.h"
 
 namespace quandrel {
+
+namespace {
+
+// The compression is one long chain of dependent look-ups: the low byte of each word picks the
+// entry XORed into the next word, whose low byte picks the next entry. The chain is kept down to
+// one load and one XOR per step. A chain address points at a byte table holding the low bytes of
+// the box entries: the byte loaded there is XORed into the address of the next step, formed in
+// advance from the next word's low byte as it was before this step. The entry itself, which only
+// goes into the words, is loaded beside it.
+//
+// The byte tables of one pass, 1280 bytes at a 256-byte boundary: the low bytes of the even and the
+// odd box, then bytes 1, 2 and 3 of the odd box. A round ends with the odd box and a rotation of
+// every word by 8, 16 or 24 bits, after which the low byte of word 0 is byte 1, 2 or 3 of what it
+// was; those tables carry the chain across the rotation at the cost of an ordinary step.
+struct PassBytes {
+    uint8_t Low[2][256];
+    uint8_t OddBytes[3][256];
+};
+static_assert(sizeof(PassBytes) % 256 == 0);
+
+struct AllPassBytes {
+    alignas(256) PassBytes Pass[THash_Snefru::kPasses];
+};
+
+const AllPassBytes& ByteTables() {
+    static const AllPassBytes tables = [] {
+        AllPassBytes t;
+        for (int pass = 0; pass < THash_Snefru::kPasses; ++pass) {
+            for (int i = 0; i < 256; ++i) {
+                const uint32_t even = SnefruSboxes[2 * pass][i], odd = SnefruSboxes[2 * pass + 1][i];
+                t.Pass[pass].Low[0][i] = static_cast<uint8_t>(even);
+                t.Pass[pass].Low[1][i] = static_cast<uint8_t>(odd);
+                for (int k = 1; k <= 3; ++k) {
+                    t.Pass[pass].OddBytes[k - 1][i] = static_cast<uint8_t>(odd >> (8 * k));
+                }
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+using Words = uint32_t[16];
+
+// Where a pass's tables are: the chain address of index x in box b (0 even, 1 odd) is
+// Base + 256 * b + x, and the entry of the same box and index lies at 4 * address + EntryOffset
+// (computed modulo 2^64).
+struct PassPlace {
+    uintptr_t Base;
+    uintptr_t EntryOffset;
+};
+
+// Step I: word I's entry is XORed into words I - 1 and I + 1; returns the chain address of step
+// I + 1 (within the round).
+template <int I>
+[[gnu::always_inline]] inline uintptr_t Step(Words& w, uintptr_t address, const PassPlace& place) {
+    const uint32_t lowByte = *reinterpret_cast<const uint8_t*>(address);
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(4 * address + place.EntryOffset);
+    constexpr uintptr_t nextBox = ((I + 1) / 2) & 1;
+    const uintptr_t next = (place.Base + 256 * nextBox + (w[I + 1] & 0xFF)) ^ lowByte;
+    w[(I + 15) & 15] ^= entry;
+    w[I + 1] ^= entry;
+    return next;
+}
+
+template <int... I>
+[[gnu::always_inline]] inline uintptr_t Steps(Words& w, uintptr_t address, const PassPlace& place,
+                                              std::integer_sequence<int, I...>) {
+    ((address = Step<I>(w, address, place)), ...);
+    return address;
+}
+
+template <int... I>
+[[gnu::always_inline]] inline void RotateAll(Words& w, int shift, std::integer_sequence<int, I...>) {
+    ((w[I] = rotr32(w[I], shift)), ...);
+}
+
+// One round of 16 steps, then the rotation of every word by Shift. Returns the chain address of the
+// first step of the following round, whose tables start at nextBase.
+template <int Shift>
+[[gnu::always_inline]] inline uintptr_t Round(Words& w, uintptr_t address, const PassPlace& place,
+                                              uintptr_t nextBase) {
+    address = Steps(w, address, place, std::make_integer_sequence<int, 15>{});
+    // Step 15 uses the odd box; byte Shift / 8 of its entry is the low byte it leaves in word 0.
+    const uint32_t entry = *reinterpret_cast<const uint32_t*>(4 * address + place.EntryOffset);
+    const uint32_t shiftedByte = *reinterpret_cast<const uint8_t*>(address + 256 * (Shift / 8));
+    const uintptr_t next = (nextBase + ((w[0] >> Shift) & 0xFF)) ^ shiftedByte;
+    w[14] ^= entry;
+    w[0] ^= entry;
+    RotateAll(w, Shift, std::make_integer_sequence<int, 16>{});
+    return next;
+}
+
+}  // namespace
 
 void THash_Snefru::Reset() {
     // The chaining value starts as zero.
@@ -35,49 +131,39 @@ void THash_Snefru::Finish() {
 }
 
 void THash_Snefru::CompressBlocks(const uint8_t* blocks, size_t count) {
-    uint32_t w0 = WorkBlock[0], w1 = WorkBlock[1], w2 = WorkBlock[2], w3 = WorkBlock[3];
-    uint32_t w4 = WorkBlock[4], w5 = WorkBlock[5], w6 = WorkBlock[6], w7 = WorkBlock[7];
-    const int32_t passes = PassCount;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&ByteTables().Pass[0]);
+    const int32_t passes = PassCount < kPasses ? PassCount : kPasses;
+    Words w;
+    for (int i = 0; i < 8; ++i) {
+        w[i] = WorkBlock[i];
+    }
     for (; count > 0; --count, blocks += kBlockSize) {
         // Words are read least significant byte first (published Snefru reads them the other way).
-        uint32_t w8 = load_le32(blocks), w9 = load_le32(blocks + 4), w10 = load_le32(blocks + 8);
-        uint32_t w11 = load_le32(blocks + 12), w12 = load_le32(blocks + 16), w13 = load_le32(blocks + 20);
-        uint32_t w14 = load_le32(blocks + 24), w15 = load_le32(blocks + 28);
+        for (int i = 8; i < 16; ++i) {
+            w[i] = load_le32(blocks + 4 * (i - 8));
+        }
+        // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that is XORed
+        // into both neighbours; each step sees the changes of the steps before.
+        uintptr_t address = first + (w[0] & 0xFF);
         for (int32_t pass = 0; pass < passes; ++pass) {
-            const uint32_t* even = SnefruSboxes[2 * pass];
-            const uint32_t* odd = SnefruSboxes[2 * pass + 1];
-            for (int shift : {16, 8, 16, 24}) {
-                // Word i's low byte picks an entry of box 2p (i div 2 even) or 2p + 1 (odd) that
-                // is XORed into both neighbours; each step sees the changes of the steps before.
-                // clang-format off
-#define STEP(box, prev, cur, next) { uint32_t v = box[cur & 0xFF]; prev ^= v; next ^= v; }
-                STEP(even, w15, w0, w1) STEP(even, w0, w1, w2)
-                STEP(odd, w1, w2, w3) STEP(odd, w2, w3, w4)
-                STEP(even, w3, w4, w5) STEP(even, w4, w5, w6)
-                STEP(odd, w5, w6, w7) STEP(odd, w6, w7, w8)
-                STEP(even, w7, w8, w9) STEP(even, w8, w9, w10)
-                STEP(odd, w9, w10, w11) STEP(odd, w10, w11, w12)
-                STEP(even, w11, w12, w13) STEP(even, w12, w13, w14)
-                STEP(odd, w13, w14, w15) STEP(odd, w14, w15, w0)
-#undef STEP
-                w0 = rotr32(w0, shift), w1 = rotr32(w1, shift), w2 = rotr32(w2, shift);
-                w3 = rotr32(w3, shift), w4 = rotr32(w4, shift), w5 = rotr32(w5, shift);
-                w6 = rotr32(w6, shift), w7 = rotr32(w7, shift), w8 = rotr32(w8, shift);
-                w9 = rotr32(w9, shift), w10 = rotr32(w10, shift), w11 = rotr32(w11, shift);
-                w12 = rotr32(w12, shift), w13 = rotr32(w13, shift), w14 = rotr32(w14, shift);
-                w15 = rotr32(w15, shift);
-                // clang-format on
-            }
+            const uintptr_t base = first + sizeof(PassBytes) * pass;
+            const PassPlace place = {base,
+                                     reinterpret_cast<uintptr_t>(&SnefruSboxes[2 * pass][0]) - 4 * base};
+            address = Round<16>(w, address, place, base);
+            address = Round<8>(w, address, place, base);
+            address = Round<16>(w, address, place, base);
+            // The address for the next pass's tables; after the last pass it goes unused.
+            address = Round<24>(w, address, place, base + sizeof(PassBytes));
         }
         // The new chaining value is word i XOR word 15 - i of the mixed block; published Snefru
         // folds into the words from before the passes instead.
-        w0 ^= w15, w1 ^= w14, w2 ^= w13, w3 ^= w12;
-        w4 ^= w11, w5 ^= w10, w6 ^= w9, w7 ^= w8;
-        WorkBlock[8] = w8, WorkBlock[9] = w9, WorkBlock[10] = w10, WorkBlock[11] = w11;
-        WorkBlock[12] = w12, WorkBlock[13] = w13, WorkBlock[14] = w14, WorkBlock[15] = w15;
+        for (int i = 0; i < 8; ++i) {
+            w[i] ^= w[15 - i];
+        }
     }
-    WorkBlock[0] = w0, WorkBlock[1] = w1, WorkBlock[2] = w2, WorkBlock[3] = w3;
-    WorkBlock[4] = w4, WorkBlock[5] = w5, WorkBlock[6] = w6, WorkBlock[7] = w7;
+    for (int i = 0; i < 16; ++i) {
+        WorkBlock[i] = w[i];
+    }
 }
 
 }  // namespace quandrel

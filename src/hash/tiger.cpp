@@ -19,6 +19,11 @@ inline size_t Byte(uint64_t v) {
     return static_cast<size_t>(v >> (8 * K)) & 0xFF;
 }
 
+// The rounds form one chain: the look-ups on the even bytes of r3 change r1, which is the next
+// round's r3. The odd bytes only feed r2, needed two rounds later. The even look-ups are finished
+// first, as a unit the compiler does not mix with the odd ones (the empty asm statement holds the
+// sum), so that the processor, which runs the oldest ready instructions first, serves the chain
+// before the side work.
 template <uint64_t Mul>
 inline void Round(uint64_t& r1, uint64_t& r2, uint64_t& r3, uint64_t x) {
     const auto& t1 = kTigerSBoxes[0];
@@ -26,8 +31,11 @@ inline void Round(uint64_t& r1, uint64_t& r2, uint64_t& r3, uint64_t x) {
     const auto& t3 = kTigerSBoxes[2];
     const auto& t4 = kTigerSBoxes[3];
     r3 ^= x;
-    r1 -= t1[Byte<0>(r3)] ^ t2[Byte<2>(r3)] ^ t3[Byte<4>(r3)] ^ t4[Byte<6>(r3)];
-    r2 += t4[Byte<1>(r3)] ^ t3[Byte<3>(r3)] ^ t2[Byte<5>(r3)] ^ t1[Byte<7>(r3)];
+    uint64_t even = t1[Byte<0>(r3)] ^ t2[Byte<2>(r3)] ^ t3[Byte<4>(r3)] ^ t4[Byte<6>(r3)];
+    __asm__("" : "+r"(even));
+    const uint64_t odd = t4[Byte<1>(r3)] ^ t3[Byte<3>(r3)] ^ t2[Byte<5>(r3)] ^ t1[Byte<7>(r3)];
+    r1 -= even;
+    r2 += odd;
     r2 *= Mul;
 }
 
