@@ -44,8 +44,7 @@ namespace {
 // window at a time, so that a fast engine cannot flood the window's event queue.
 class QueuedProgress final : public WorkProgress {
 public:
-    QueuedProgress(TMirolForm1* form, std::shared_ptr<TMirolForm1::LongWork> work,
-                   std::function<void()> show)
+    QueuedProgress(TMirolForm1* form, std::shared_ptr<TMirolForm1::LongWork> work, std::function<void()> show)
         : m_form(form), m_work(std::move(work)), m_show(std::move(show)) {}
 
     void Report(int64_t current, int64_t maximal) override {
@@ -88,7 +87,8 @@ void TMirolForm1::CreateProgressSection() {
 
     Button_Abbrechen = new QPushButton(this);
     Button_Abbrechen->setObjectName(QStringLiteral("Button_Abbrechen"));
-    Button_Abbrechen->setGeometry(kClientWidth - kCancelWidth - 1, kStatusTop + 1, kCancelWidth, kStatusHeight - 2);
+    Button_Abbrechen->setGeometry(kClientWidth - kCancelWidth - 1, kStatusTop + 1, kCancelWidth,
+                                  kStatusHeight - 2);
     Button_Abbrechen->hide();
     connect(Button_Abbrechen, &QPushButton::clicked, this, &TMirolForm1::CancelWork);
 }
@@ -160,10 +160,18 @@ void TMirolForm1::BeginWork(const WorkInfo& info) {
 
     m_focusBeforeWork = focusWidget();
     m_disabledForWork.clear();
-    QWidget* const controls[] = {ComboBox1,         Radio_Text1,           Radio_Datei1,
-                                 Button_TextErstellen, Button_TextVergleichen, Button_TextSpeichern,
-                                 Button_TextLaden,  Button_DateiAuswahl,   Button_DateiErstellen,
-                                 Button_DateiVergleichen, Button_DateiSpeichern, Button_DateiLaden,
+    QWidget* const controls[] = {ComboBox1,
+                                 Radio_Text1,
+                                 Radio_Datei1,
+                                 Button_TextErstellen,
+                                 Button_TextVergleichen,
+                                 Button_TextSpeichern,
+                                 Button_TextLaden,
+                                 Button_DateiAuswahl,
+                                 Button_DateiErstellen,
+                                 Button_DateiVergleichen,
+                                 Button_DateiSpeichern,
+                                 Button_DateiLaden,
                                  LangImage};
     for (QWidget* control : controls) {
         m_disabledForWork.emplace_back(control, control->isEnabled());
@@ -171,11 +179,13 @@ void TMirolForm1::BeginWork(const WorkInfo& info) {
     }
 
     // The status text keeps the room it needs; the progress takes the rest.
-    const int textWidth = Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
+    const int textWidth =
+        Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
     const int room = kClientWidth - kCancelWidth - 3;
     const int statusWidth = std::clamp(textWidth, kMinimumStatusWidth, room - kMinimumBarWidth);
     Statusbar->resize(statusWidth, kStatusHeight);
-    Statusbar_Fortschritt->setGeometry(statusWidth + 1, kStatusTop + 1, room - statusWidth - 1, kStatusHeight - 2);
+    Statusbar_Fortschritt->setGeometry(statusWidth + 1, kStatusTop + 1, room - statusWidth - 1,
+                                       kStatusHeight - 2);
     Statusbar_Fortschritt->setValue(0);
     Statusbar_Fortschritt->setFormat(QString());
     Button_Abbrechen->setText(QString::fromStdString(info.CancelCaption));
@@ -202,7 +212,8 @@ void TMirolForm1::EndWork() {
 void TMirolForm1::ShowWorkProgress() {
     m_workDone = m_work->current.load();
     m_workTotal = m_work->maximal.load();
-    const double share = m_workTotal > 0 ? static_cast<double>(m_workDone) / static_cast<double>(m_workTotal) : 0.0;
+    const double share =
+        m_workTotal > 0 ? static_cast<double>(m_workDone) / static_cast<double>(m_workTotal) : 0.0;
     Statusbar_Fortschritt->setValue(static_cast<int>(share * kBarScale));
     const double seconds = static_cast<double>(m_workClock.nsecsElapsed()) / 1e9;
     QString text = QStringLiteral("%1 % · ").arg(static_cast<int>(share * 100.0));

@@ -99,7 +99,8 @@ public:
 
 }  // namespace
 
-void HeadlessPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) {
+void HeadlessPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work,
+                               const WorkInfo& info) {
     const bool cancel = static_cast<int>(LongWorks.size()) == CancelLongWork;
     LongWorks.push_back(info);
     if (cancel) {

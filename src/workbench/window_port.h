@@ -118,7 +118,8 @@ public:
     // Runs a long operation (hashing a file) to its end and returns, or rethrows what it threw. The
     // window runs it off its own thread, keeps repainting, shows the progress and offers Cancel;
     // work must then touch no port operation. This default runs it here and never cancels.
-    virtual void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& /*info*/) {
+    virtual void RunLongWork(const std::function<void(WorkProgress& progress)>& work,
+                             const WorkInfo& /*info*/) {
         IgnoredProgress progress;
         work(progress);
     }

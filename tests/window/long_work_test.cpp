@@ -85,10 +85,17 @@ private:
 
 // The controls that start work.
 QList<QWidget*> WorkControls(const TMirolForm1& form) {
-    return {form.ComboBox1,          form.Radio_Text1,          form.Radio_Datei1,
-            form.Button_TextErstellen, form.Button_TextVergleichen, form.Button_TextLaden,
-            form.Button_DateiAuswahl, form.Button_DateiErstellen, form.Button_DateiVergleichen,
-            form.Button_DateiLaden,  form.LangImage};
+    return {form.ComboBox1,
+            form.Radio_Text1,
+            form.Radio_Datei1,
+            form.Button_TextErstellen,
+            form.Button_TextVergleichen,
+            form.Button_TextLaden,
+            form.Button_DateiAuswahl,
+            form.Button_DateiErstellen,
+            form.Button_DateiVergleichen,
+            form.Button_DateiLaden,
+            form.LangImage};
 }
 
 // What a creation or a comparison leaves behind.
@@ -101,8 +108,11 @@ struct Snapshot {
 
 Snapshot Take(WindowFixture& fixture) {
     TMirolForm1& form = fixture.form;
-    return {form.FieldText(Field::File_Checksumme), form.StatusText(), fixture.workbench->GeneratedChecksum.TypeName,
-            fixture.workbench->GeneratedChecksum.Value, form.SelectedType(),
+    return {form.FieldText(Field::File_Checksumme),
+            form.StatusText(),
+            fixture.workbench->GeneratedChecksum.TypeName,
+            fixture.workbench->GeneratedChecksum.Value,
+            form.SelectedType(),
             form.SaveButtonEnabled(SaveButton::Button_TextSpeichern),
             form.SaveButtonEnabled(SaveButton::Button_DateiSpeichern)};
 }
@@ -154,8 +164,8 @@ private slots:
                  qPrintable(barText));
         QCOMPARE(status, QStringLiteral("Creating checksum..."));
         QCOMPARE(form.Button_Abbrechen->text(), QStringLiteral("Cancel"));
-        QVERIFY(form.Button_Abbrechen->width() >= form.Button_Abbrechen->fontMetrics().horizontalAdvance(
-                                                      QStringLiteral("Abbrechen")) + 8);
+        QVERIFY(form.Button_Abbrechen->width() >=
+                form.Button_Abbrechen->fontMetrics().horizontalAdvance(QStringLiteral("Abbrechen")) + 8);
 
         // Afterwards the second section is gone and every control is back as it was.
         QVERIFY(!form.Statusbar_Fortschritt->isVisible() && !form.Button_Abbrechen->isVisible());
@@ -233,7 +243,8 @@ private slots:
         // The hidden window runs the work where it is asked, as during start-up.
         WindowFixture blocking;
         blocking.form.SetFieldText(Field::Edit_Dateipfad, LargeFile().toStdString());
-        blocking.form.ComboBox1->setCurrentIndex(blocking.form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
+        blocking.form.ComboBox1->setCurrentIndex(
+            blocking.form.ComboBox1->findText(QStringLiteral("Message Digest 5")));
         ShownWindow window("Message Digest 5");
         QVERIFY(window.ready);
         for (WindowFixture* fixture : {&blocking, &window.fixture}) {

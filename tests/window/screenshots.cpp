@@ -1,4 +1,5 @@
-// Renders the window in both languages, with both pages, to PNG files (tools/render_screenshots.sh).
+// Renders the window in both languages, with both pages, and in the middle of a long hash, to PNG
+// files (tools/render_screenshots.sh).
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +8,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
