@@ -167,6 +167,7 @@ void TMirolForm1::CreateControls() {
     Statusbar->setIndent(4);
     Statusbar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Statusbar->setText(QString::fromLatin1(kInitialStatus));
+    CreateProgressSection();
 }
 
 void TMirolForm1::CreateTextPage(QWidget* page) {

@@ -8,9 +8,12 @@
 // Speichern = save, Laden = load, Checksumme = checksum, Dateipfad = file path, Typ = type.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "window/click_label.h"
 #include "window/modal_runner.h"
@@ -23,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -62,6 +66,20 @@ public:
     FileDialogState& Dialog(DialogKind kind) override;
     bool ExecuteDialog(DialogKind kind) override;
     void Close() override;
+    // Once the window is shown: runs work on a worker thread while the window goes on repainting,
+    // with the progress and Cancel in the status bar and every control that starts work disabled.
+    // Before that (the command line) it runs work here, as the headless port does.
+    void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
+
+    // What the worker thread and the window's thread share while a long operation runs.
+    struct LongWork;
+    // Whether a long operation runs.
+    bool WorkRunning() const { return m_work != nullptr; }
+    // The progress last shown: bytes done and bytes in all.
+    int64_t WorkDone() const { return m_workDone; }
+    int64_t WorkTotal() const { return m_workTotal; }
+    // Ends the running long operation at its next piece; nothing when none runs.
+    void CancelWork();
 
     // Runs one event's operation to its end; an error it raises ends it and is shown in the general
     // error report, after which the window goes on as before.
@@ -95,6 +113,9 @@ public:
     QStackedWidget* PageControl1 = nullptr;
     ClickLabel* LangImage = nullptr;
     QLabel* Statusbar = nullptr;
+    // The status bar's second section, shown only while a long operation runs.
+    QProgressBar* Statusbar_Fortschritt = nullptr;
+    QPushButton* Button_Abbrechen = nullptr;
 
     // Text page (page 0).
     QLabel* Label5 = nullptr;
@@ -125,6 +146,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing during a long operation cancels it and closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -137,6 +160,12 @@ private:
     // A radio button grows to its caption when the caption is wider than its box.
     void FitRadioButton(QRadioButton* button);
     void SaveDialogFilterSelected(const QString& nameFilter);
+    void CreateProgressSection();
+    // Disables the controls that start work and shows the second status section; EndWork undoes it.
+    void BeginWork(const WorkInfo& info);
+    void EndWork();
+    // Shows the latest progress of the running operation (on the window's thread).
+    void ShowWorkProgress();
 
     ModalRunner m_realRunner;
     ModalRunner* m_runner = &m_realRunner;
@@ -149,6 +178,15 @@ private:
     int m_label3Right = 0;
     bool m_closeRequested = false;
     bool m_centred = false;
+
+    std::shared_ptr<LongWork> m_work;
+    QString m_workDetail;
+    QElapsedTimer m_workClock;
+    int64_t m_workDone = 0;
+    int64_t m_workTotal = 0;
+    std::vector<std::pair<QWidget*, bool>> m_disabledForWork;  // each control and its former state
+    QWidget* m_focusBeforeWork = nullptr;
+    bool m_closeAfterWork = false;
 };
 
 }  // namespace quandrel

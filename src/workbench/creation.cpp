@@ -1,4 +1,5 @@
 // Creating the checksum of the text (Text mode) or of the file (File mode).
+#include "workbench/long_work.h"
 #include "workbench/memo_text.h"
 #include "workbench/workbench.h"
 
@@ -53,7 +54,7 @@ void Workbench::CreateChecksum(Source source) {
         if (text) {
             hm1.HashText(bytes);
         } else {
-            hm1.HashFile(path);
+            HashFileAsLongWork(*this, path, FileWorkInfo(*this));
         }
         // Field and generated checksum change only once the digest exists.
         const std::string hex = hm1.DigestText(FormatHex);
@@ -62,6 +63,10 @@ void Workbench::CreateChecksum(Source source) {
         GeneratedChecksum.Value = hex;
         ShowStatus("Checksumme wurde erfolgreich erstellt", "Checksum successful created");
         m_port.EnableSaveButton(text ? SaveButton::Button_TextSpeichern : SaveButton::Button_DateiSpeichern);
+    } catch (const EOperationCancelled&) {
+        // Left as a failed read leaves it, with the cancel reported instead of an error.
+        ReportCancelled(*this);
+        Outcome.Failed = true;
     } catch (...) {
         Outcome.Failed = true;
         throw;

@@ -85,4 +85,31 @@ bool HeadlessPort::ExecuteDialog(DialogKind kind) {
 
 void HeadlessPort::Close() { CloseRequested = true; }
 
+namespace {
+
+// Progress whose first report with work remaining throws, as a click on Cancel would.
+class CancellingProgress final : public WorkProgress {
+public:
+    void Report(int64_t /*current*/, int64_t maximal) override {
+        if (maximal != 0) {
+            throw EOperationCancelled();
+        }
+    }
+};
+
+}  // namespace
+
+void HeadlessPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work,
+                               const WorkInfo& info) {
+    const bool cancel = static_cast<int>(LongWorks.size()) == CancelLongWork;
+    LongWorks.push_back(info);
+    if (cancel) {
+        CancellingProgress progress;
+        work(progress);
+    } else {
+        IgnoredProgress progress;
+        work(progress);
+    }
+}
+
 }  // namespace quandrel

@@ -64,6 +64,8 @@ public:
     // Takes the next scripted result; with none left the dialog counts as cancelled.
     bool ExecuteDialog(DialogKind kind) override;
     void Close() override;
+    // Runs the work here, recording its info; cancels it as CancelLongWork asks.
+    void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
 
     // The controls.
     std::map<Field, std::string> Fields;
@@ -83,6 +85,8 @@ public:
     std::vector<ShownMessageBox> MessageBoxes;
     std::deque<std::optional<std::string>> DialogResults;  // a chosen name, or nothing for cancel
     std::vector<ShownFileDialog> FileDialogs;
+    std::vector<WorkInfo> LongWorks;  // every long operation run, in order
+    int CancelLongWork = -1;          // the long operation (counted from 0) cancelled at its first report
 };
 
 }  // namespace quandrel

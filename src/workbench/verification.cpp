@@ -1,4 +1,5 @@
 // Comparing a reference checksum with the text or the file, and the search over every type.
+#include "workbench/long_work.h"
 #include "workbench/windows1252.h"
 #include "workbench/workbench.h"
 
@@ -36,7 +37,7 @@ bool Workbench::MatchesReference(const std::string& reference) {
     return false;
 }
 
-bool Workbench::TryType(Source source, int index, const std::string& reference) {
+bool Workbench::TryType(Source source, int index, const std::string& reference, int remainingTypes) {
     std::string bytes;
     if (source == Source::Text) {
         std::optional<std::string> converted = TextBytes();
@@ -51,7 +52,7 @@ bool Workbench::TryType(Source source, int index, const std::string& reference) 
     if (source == Source::Text) {
         hm1.HashText(bytes);
     } else {
-        hm1.HashFile(m_port.FieldText(Field::Edit_Dateipfad));
+        HashFileAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), FileWorkInfo(*this, remainingTypes));
     }
     ShowStatus("Referenz-Checksumme wurde erfolgreich erstellt", "Reference-checksum successful created!");
     return MatchesReference(reference);
@@ -60,7 +61,8 @@ bool Workbench::TryType(Source source, int index, const std::string& reference) 
 std::optional<int> Workbench::SearchMatchingType(Source source, const std::string& reference) {
     const int count = m_port.TypeCount();
     for (int i = 0; i < count; ++i) {
-        if (TryType(source, i, reference)) {
+        // The type being tried counts among the candidates left.
+        if (TryType(source, i, reference, count - i)) {
             return i;
         }
     }
@@ -157,6 +159,10 @@ void Workbench::Compare(Source source) {
             m_port.SelectType(-1);
             Outcome.NoMatch = true;
         }
+    } catch (const EOperationCancelled&) {
+        // Left as a failed read leaves it: the selection stays, the cancel is reported.
+        ReportCancelled(*this);
+        Outcome.Failed = true;
     } catch (...) {
         Outcome.Failed = true;
         throw;

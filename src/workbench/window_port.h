@@ -2,6 +2,8 @@
 // headless port serves batch runs and tests. All texts are UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,35 @@ struct FileDialogState {
     std::string FileName;     // the last chosen or given name
 };
 
+// Ends a long operation that the user cancelled. It derives from no standard exception on purpose:
+// it is no error, and nothing that reports errors may take it for one.
+class EOperationCancelled final {
+public:
+    const char* what() const noexcept { return "operation cancelled"; }
+};
+
+// What the window shows beside the progress of a long operation. Texts are in the current language.
+struct WorkInfo {
+    std::string CancelCaption;  // the caption of the Cancel control
+    std::string Detail;         // shown after share and speed; empty for none
+    int RemainingTypes = -1;    // during the type search: the candidate types not yet ruled out
+};
+
+// The progress of a long operation, reported on the thread that runs it.
+class WorkProgress {
+public:
+    virtual ~WorkProgress() = default;
+    // current of maximal bytes done; a maximal of 0 marks the end. Throws EOperationCancelled when
+    // the user has cancelled and work remains.
+    virtual void Report(int64_t current, int64_t maximal) = 0;
+};
+
+// Progress that nobody watches and that never cancels.
+class IgnoredProgress final : public WorkProgress {
+public:
+    void Report(int64_t /*current*/, int64_t /*maximal*/) override {}
+};
+
 class WindowPort {
 public:
     virtual ~WindowPort() = default;
@@ -83,6 +114,15 @@ public:
 
     // Requests the window to close; during start-up the program then ends without showing it.
     virtual void Close() = 0;
+
+    // Runs a long operation (hashing a file) to its end and returns, or rethrows what it threw. The
+    // window runs it off its own thread, keeps repainting, shows the progress and offers Cancel;
+    // work must then touch no port operation. This default runs it here and never cancels.
+    virtual void RunLongWork(const std::function<void(WorkProgress& progress)>& work,
+                             const WorkInfo& /*info*/) {
+        IgnoredProgress progress;
+        work(progress);
+    }
 };
 
 }  // namespace quandrel

@@ -121,7 +121,8 @@ private:
     // Creates the checksum of the text or the file of the current page.
     void CreateChecksum(Source source);
     // Tries the type at index on the source; true when the reference matches one rendering.
-    bool TryType(Source source, int index, const std::string& reference);
+    // remainingTypes: during the search, the candidates left for the window to show.
+    bool TryType(Source source, int index, const std::string& reference, int remainingTypes = -1);
     void Compare(Source source);
     // The current text of Memo_Text as the bytes to hash; nothing when Windows-1252 cannot hold it.
     std::optional<std::string> TextBytes();

@@ -1,4 +1,5 @@
-// Renders the window in both languages, with both pages, to PNG files (tools/render_screenshots.sh).
+// Renders the window in both languages, with both pages, and in the middle of a long hash, to PNG
+// files (tools/render_screenshots.sh).
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,11 +8,55 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "window_fixture.h"
 
 namespace quandrel::test {
+
+namespace {
+
+// The window in the middle of hashing a large file with a slow type: the status bar's second
+// section shows the share done, the speed and Cancel.
+bool RenderProgressScreenshot(const QString& folder) {
+    QTemporaryDir data;
+    const QString large = data.filePath(QStringLiteral("large.bin"));
+    QFile file(large);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(64LL * 1024 * 1024)) {
+        return false;
+    }
+    file.close();
+
+    WindowFixture fixture;
+    TMirolForm1& form = fixture.form;
+    form.SetFieldText(Field::Edit_Dateipfad, large.toStdString());
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Snefru-256")));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        return false;
+    }
+    bool saved = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!form.WorkRunning() || form.WorkDone() * 100 < form.WorkTotal() * 37) {
+            return;
+        }
+        timer.stop();
+        // The temporary folder's name changes from run to run; the picture shows a steady one.
+        form.SetFieldText(Field::Edit_Dateipfad, "/home/benutzer/Videos/Urlaub.mkv");
+        QApplication::processEvents();
+        saved = form.grab().save(QDir(folder).filePath(QStringLiteral("window-progress.png")));
+        form.CancelWork();
+    });
+    timer.start();
+    form.Button_DateiErstellen->click();
+    return saved;
+}
+
+}  // namespace
 
 int RenderScreenshots(const QString& folder) {
     WindowFixture fixture;
@@ -46,7 +91,7 @@ int RenderScreenshots(const QString& folder) {
         form.SetFieldText(Field::Edit_Dateipfad, sample.toStdString());
         emit form.LangImage->clicked();
     }
-    return saved && fixture.runner.messages.empty() ? 0 : 1;
+    return saved && fixture.runner.messages.empty() && RenderProgressScreenshot(folder) ? 0 : 1;
 }
 
 }  // namespace quandrel::test

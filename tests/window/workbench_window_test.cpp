@@ -64,8 +64,8 @@ void CheckCaptionsFit(const TMirolForm1& form) {
         QVERIFY2(radio->width() >= radio->sizeHint().width(), qPrintable(radio->objectName()));
     }
     for (auto* button : form.findChildren<QPushButton*>()) {
-        if (button->window() != &form) {
-            continue;
+        if (button->window() != &form || button == form.Button_Abbrechen) {
+            continue;  // dialogs, and the status bar's Cancel (checked with the long operations)
         }
         QStyleOptionButton option;
         option.initFrom(button);
