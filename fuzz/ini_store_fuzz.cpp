@@ -48,8 +48,9 @@ std::pair<std::string, std::string> NamesFrom(std::string_view content) {
     }
     size_t lineStart = content.find('\n', close);
     size_t equals = lineStart == std::string_view::npos ? lineStart : content.find('=', lineStart);
-    std::string key = equals == std::string_view::npos ? std::string("Value")
-                                                       : WritableName(content.substr(lineStart + 1, equals - lineStart - 1), "Value");
+    std::string key = equals == std::string_view::npos
+                          ? std::string("Value")
+                          : WritableName(content.substr(lineStart + 1, equals - lineStart - 1), "Value");
     return {WritableName(content.substr(open + 1, close - open - 1), "Info"), key};
 }
 
@@ -66,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     auto [section, key] = NamesFrom(input);
-    const std::vector<std::pair<std::string, std::string>> probes = {
-        {"Info", "Version"}, {"Info", "Dateityp"}, {"Checksumme", "Typ"}, {"Checksumme", "Value"}, {section, key}};
+    const std::vector<std::pair<std::string, std::string>> probes = {{"Info", "Version"},
+                                                                     {"Info", "Dateityp"},
+                                                                     {"Checksumme", "Typ"},
+                                                                     {"Checksumme", "Value"},
+                                                                     {section, key}};
     std::vector<std::optional<std::string>> before;
     for (const auto& [s, k] : probes) {
         before.push_back(ini.Read(s, k));

@@ -58,7 +58,7 @@ TEST_F(BadInputTest, MalformedChecksumFilesAreRefusedOrReadWithinTheirBounds) {
         "Error while reading the data:\r\n\r\nrequired variables not available or no values assigned";
     const std::string presenceLog =
         "can\u00B4t open checksum-file: required variables not available or no values assigned";
-    const std::string bigLine(8 << 20, 'x');  // far beyond the part of a file that is read
+    const std::string bigLine(8 << 20, 'x');     // far beyond the part of a file that is read
     const std::string longLine(200 << 10, 'x');  // beyond the part of a line that is looked at
     const off_t kGigabytes = off_t{3} << 30;
 
@@ -73,25 +73,28 @@ TEST_F(BadInputTest, MalformedChecksumFilesAreRefusedOrReadWithinTheirBounds) {
          versionLog},
         {"a proper file followed by gigabytes of NUL bytes",
          SparseFile(folder, "padded.chksum", kValid, kGigabytes), "", "", ""},
-        {"NUL bytes in the lines that count",
-         "", std::string("[Info]\r\nVersion=1.2\0\r\n", 22) + "Dateityp=Text-Checksummendatei\r\n" +
-                 Sum("Message Digest 5", kMd5Abc), versionBox, versionLog},
+        {"NUL bytes in the lines that count", "",
+         std::string("[Info]\r\nVersion=1.2\0\r\n", 22) + "Dateityp=Text-Checksummendatei\r\n" +
+             Sum("Message Digest 5", kMd5Abc),
+         versionBox, versionLog},
         {"NUL bytes elsewhere", "", std::string("\0\0\0\r\n", 5) + kValid + std::string("Junk=\0\r\n", 8), "",
          ""},
-        {"a line of megabytes before the checksum", "", kTextInfo + bigLine + "\r\n" + Sum("Message Digest 5", kMd5Abc),
-         presenceBox, presenceLog},
-        {"a long line before the checksum", "", kTextInfo + longLine + "\r\n" + Sum("Message Digest 5", kMd5Abc),
-         "", ""},
+        {"a line of megabytes before the checksum", "",
+         kTextInfo + bigLine + "\r\n" + Sum("Message Digest 5", kMd5Abc), presenceBox, presenceLog},
+        {"a long line before the checksum", "",
+         kTextInfo + longLine + "\r\n" + Sum("Message Digest 5", kMd5Abc), "", ""},
         {"a line of megabytes with no line end", "", bigLine, versionBox, versionLog},
         // Only the first of two sections of one name counts.
-        {"duplicate sections", "", kTextInfo + "[Checksumme]\r\nTyp=Message Digest 5\r\n" + Info("1.0", "x") +
-                                       "[Checksumme]\r\nValue=" + kMd5Abc + "\r\n",
+        {"duplicate sections", "",
+         kTextInfo + "[Checksumme]\r\nTyp=Message Digest 5\r\n" + Info("1.0", "x") +
+             "[Checksumme]\r\nValue=" + kMd5Abc + "\r\n",
          presenceBox, presenceLog},
         // Only the first of two keys of one name counts.
         {"duplicate keys", "", kTextInfo + Sum("Message Digest 5", kMd5Abc) + "Value=0\r\nTyp=CRC-32\r\n", "",
          ""},
-        {"no sections", "", "Version=1.2\r\nDateityp=Text-Checksummendatei\r\nTyp=Message Digest 5\r\nValue=1\r\n",
-         versionBox, versionLog},
+        {"no sections", "",
+         "Version=1.2\r\nDateityp=Text-Checksummendatei\r\nTyp=Message Digest 5\r\nValue=1\r\n", versionBox,
+         versionLog},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +179,9 @@ private:
 // command line refuses. A refusal of either ends start-up with the write error that names the
 // file, and the file stays as it was.
 TEST_F(BadInputTest, AnUnwritableConfigurationOrLogEndsStartUpWithTheWriteError) {
-    const std::string config = "[Language]\r\nGerman=0\r\nEnglish=1\r\n[ErrorLog]\r\nErrorLogMode=1\r\n"
-                               "ErrorLogPath=/logs/\r\n";
+    const std::string config =
+        "[Language]\r\nGerman=0\r\nEnglish=1\r\n[ErrorLog]\r\nErrorLogMode=1\r\n"
+        "ErrorLogPath=/logs/\r\n";
     struct Case {
         const char* refused;  // the prefix of the paths whose writes are refused
         std::string error;
