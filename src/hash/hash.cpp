@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "hash/formats.h"
+#include "hash/pieces.h"
 
 namespace quandrel {
 
 TProgressEvent ProgressHandler;
 
 namespace {
-
-constexpr int64_t kPieceSize = 4096;
-// How much is read at once: files are read at memory speed while the pieces stay as above.
-constexpr int64_t kChunkSize = 256 * kPieceSize;
 
 void ReportProgress(const void* sender, int64_t current, int64_t maximal) {
     if (ProgressHandler) {
@@ -96,10 +93,8 @@ bool FileExists(const std::string& path) {
 
 ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId) const {
     std::unique_ptr<THash> hash = Create();
-    // The input is read in large chunks but handed to the hash in pieces of 4096 bytes, as if each
-    // piece were read into the start of one zero-filled piece buffer: a shorter last piece leaves
-    // the bytes of the piece before it behind, and XOR-32 reads the one after a 1-byte piece.
-    // The buffer holds a copy of the previous piece in front of the chunk, so that byte is at hand.
+    // The input is read in large chunks but handed to the hash in pieces (see pieces.h). The buffer
+    // holds a copy of the previous piece in front of the chunk, so that its bytes are at hand.
     std::vector<uint8_t> buffer(kPieceSize + kChunkSize, 0);
     uint8_t* const chunk = buffer.data() + kPieceSize;
     const void* sender = hash.get();
@@ -117,10 +112,7 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
         auto feed = [&](int64_t upTo) {
             for (; fed < upTo; fed += std::min(kPieceSize, upTo - fed)) {
                 const int64_t n = std::min(kPieceSize, upTo - fed);
-                const uint8_t* piece = chunk + fed;
-                // Behind a shorter last piece lies the piece before it (or zeros).
-                const uint8_t following = n < kPieceSize ? piece[n - kPieceSize] : 0;
-                hash->Update(piece, static_cast<int32_t>(n), following);
+                UpdatePiece(*hash, chunk + fed, n);
                 remaining -= n;
                 ReportProgress(sender, total - remaining, total);
             }

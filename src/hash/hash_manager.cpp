@@ -46,10 +46,15 @@ std::string THashManager::Description() {
 void THashManager::HashText(std::string_view text) { m_lastDigest = HashClass()->HashText(text, FormatCopy); }
 
 void THashManager::HashFile(const std::string& fileName) {
+    std::unique_ptr<TStream> file = OpenFileStream(fileName);
+    HashStream(*file);
+}
+
+void THashManager::HashStream(TStream& stream) {
     THashClass cls = HashClass();
     ProgressHandler = OnProgress;
     try {
-        m_lastDigest = cls->HashFile(fileName, FormatCopy);
+        m_lastDigest = cls->HashStream(stream, -1, FormatCopy);
     } catch (...) {
         ProgressHandler = nullptr;
         throw;

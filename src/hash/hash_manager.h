@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hash/formats.h"
 #include "hash/hash.h"
@@ -25,6 +26,11 @@ public:
     void HashText(std::string_view text);
     // Reports progress through OnProgress while the file is read.
     void HashFile(const std::string& fileName);
+    // Hashes the stream whole from its start, reporting progress through OnProgress.
+    void HashStream(TStream& stream);
+    // Takes a digest of the selected class that was computed elsewhere as the last digest: the type
+    // search hashes a file with many classes at once.
+    void AdoptDigest(ByteString digest) { m_lastDigest = std::move(digest); }
     ByteString DigestText(int32_t formatId) const { return EncodeDigest(m_lastDigest, formatId); }
     int32_t DigestSize() { return HashClass()->DigestSize; }
     const ByteString& LastDigest() const { return m_lastDigest; }

@@ -278,8 +278,9 @@ static_assert(GatesAreSound<5, 1>() && GatesAreSound<5, 2>() && GatesAreSound<5,
 
 // One gate; two-input gates of F's arguments alone use the plain instructions, which leave both
 // inputs intact (the three-input one overwrites its first, a register still needed).
-template <const Gate& gate>
+template <int Passes, int Pass, int G>
 QUANDREL_AVX512 __m128i EvaluateGate(const __m128i* signal) {
+    constexpr Gate gate = HavalGates<Passes, Pass>::List[G];
     constexpr Gate kAnd = MakeGate(0, 1, 1, kAnd2), kXor = MakeGate(0, 1, 1, kXor2);
     if constexpr (gate.B == gate.C && gate.Table == kAnd.Table) {
         return _mm_and_si128(signal[gate.A], signal[gate.B]);
@@ -294,12 +295,11 @@ QUANDREL_AVX512 __m128i EvaluateGate(const __m128i* signal) {
 
 template <int Passes, int Pass, int... G>
 QUANDREL_AVX512 __m128i EvaluateGates(const __m128i (&x)[7], std::integer_sequence<int, G...>) {
-    constexpr auto& list = HavalGates<Passes, Pass>::List;
     __m128i signal[7 + sizeof...(G)];
     for (int k = 0; k < 7; ++k) {
         signal[k] = x[k];
     }
-    ((signal[7 + G] = EvaluateGate<list[G]>(signal)), ...);
+    ((signal[7 + G] = EvaluateGate<Passes, Pass, G>(signal)), ...);
     return signal[6 + sizeof...(G)];
 }
 

@@ -42,16 +42,16 @@ constexpr int kLanes = sizeof(V) / 16;
 // Group g of each block, words made from big-endian bytes.
 template <class V>
 [[gnu::always_inline]] inline V Load(const uint8_t* blocks, int g) {
-    constexpr Bytes1 kSwap = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
     Bytes1 first;
     std::memcpy(&first, blocks + 16 * g, 16);
-    first = __builtin_shuffle(first, kSwap);
+    first = __builtin_shufflevector(first, first, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
     if constexpr (kLanes<V> == 1) {
         return reinterpret_cast<V>(first);
     } else {
         Bytes1 second;
         std::memcpy(&second, blocks + 64 + 16 * g, 16);
-        second = __builtin_shuffle(second, kSwap);
+        second =
+            __builtin_shufflevector(second, second, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
         return reinterpret_cast<V>(__builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
                                                            24, 25, 26, 27, 28, 29, 30, 31));
@@ -63,9 +63,9 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V DownOne(const V& a) {
     if constexpr (kLanes<V> == 1) {
-        return __builtin_shuffle(a, V{}, V{1, 2, 3, 4});
+        return __builtin_shufflevector(a, V{}, 1, 2, 3, 4);
     } else {
-        return __builtin_shuffle(a, V{}, V{1, 2, 3, 8, 5, 6, 7, 12});
+        return __builtin_shufflevector(a, V{}, 1, 2, 3, 8, 5, 6, 7, 12);
     }
 }
 
@@ -73,9 +73,9 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V FirstToLast(const V& a) {
     if constexpr (kLanes<V> == 1) {
-        return __builtin_shuffle(a, V{}, V{5, 6, 7, 0});
+        return __builtin_shufflevector(a, V{}, 5, 6, 7, 0);
     } else {
-        return __builtin_shuffle(a, V{}, V{9, 10, 11, 0, 13, 14, 15, 4});
+        return __builtin_shufflevector(a, V{}, 9, 10, 11, 0, 13, 14, 15, 4);
     }
 }
 
@@ -83,9 +83,9 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V Middle(const V& hi, const V& lo) {
     if constexpr (kLanes<V> == 1) {
-        return __builtin_shuffle(lo, hi, V{2, 3, 4, 5});
+        return __builtin_shufflevector(lo, hi, 2, 3, 4, 5);
     } else {
-        return __builtin_shuffle(lo, hi, V{2, 3, 8, 9, 6, 7, 12, 13});
+        return __builtin_shufflevector(lo, hi, 2, 3, 8, 9, 6, 7, 12, 13);
     }
 }
 

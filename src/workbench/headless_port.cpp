@@ -50,7 +50,12 @@ bool HeadlessPort::SaveButtonEnabled(SaveButton button) { return SaveEnabled[but
 
 std::string HeadlessPort::StatusText() { return Status; }
 
-void HeadlessPort::SetStatusText(const std::string& text) { Status = text; }
+void HeadlessPort::SetStatusText(const std::string& text) {
+    Status = text;
+    if (RecordStatuses) {
+        StatusHistory.push_back(text);
+    }
+}
 
 void HeadlessPort::SetControlText(const std::string& control, const std::string& property,
                                   const std::string& text) {

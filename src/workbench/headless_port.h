@@ -74,6 +74,8 @@ public:
     Mode Page = Mode::File;
     std::map<SaveButton, bool> SaveEnabled;
     std::string Status;
+    bool RecordStatuses = false;             // tests: keep every status text in StatusHistory
+    std::vector<std::string> StatusHistory;  // the status texts shown, in order, when recorded
     std::map<std::pair<std::string, std::string>, std::string> ControlTexts;  // (control, property)
     std::string LanguagePicture;
     int HintHidePause = 0;

@@ -1,5 +1,6 @@
 #include "workbench/long_work.h"
 
+#include "hash/hash_each.h"
 #include "workbench/workbench.h"
 
 namespace quandrel {
@@ -11,21 +12,24 @@ WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes) {
     info.RemainingTypes = remainingTypes;
     if (remainingTypes >= 0) {
         const std::string count = std::to_string(remainingTypes);
-        info.Detail = german ? "noch " + count + " Verfahren" : count + " types left";
+        info.Detail = german ? "noch " + count + " Verfahren"
+                             : count + (remainingTypes == 1 ? " type left" : " types left");
     }
     return info;
 }
 
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info) {
     THashManager& manager = bench.hm1;
+    FileAccess& files = bench.Files();
     bench.Port().RunLongWork(
-        [&manager, &path](WorkProgress& progress) {
+        [&manager, &files, &path](WorkProgress& progress) {
             const TProgressEvent before = manager.OnProgress;
             manager.OnProgress = [&progress](const void* /*sender*/, int64_t current, int64_t maximal) {
                 progress.Report(current, maximal);
             };
             try {
-                manager.HashFile(path);
+                std::unique_ptr<TStream> file = files.OpenForReading(path);
+                manager.HashStream(*file);
             } catch (...) {
                 manager.OnProgress = before;
                 throw;
@@ -33,6 +37,22 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
             manager.OnProgress = before;
         },
         info);
+}
+
+std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
+                                                   std::span<const THashClass> classes,
+                                                   const WorkInfo& info) {
+    std::vector<ByteString> digests;
+    FileAccess& files = bench.Files();
+    bench.Port().RunLongWork(
+        [&](WorkProgress& progress) {
+            std::unique_ptr<TStream> file = files.OpenForReading(path);
+            digests = HashStreamWithEach(
+                *file, file->Size(), classes, HashThreadCount(),
+                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); });
+        },
+        info);
+    return digests;
 }
 
 void ReportCancelled(Workbench& bench) {

@@ -1,4 +1,7 @@
 // Comparing a reference checksum with the text or the file, and the search over every type.
+#include <algorithm>
+
+#include "hash/hash_types.h"
 #include "workbench/long_work.h"
 #include "workbench/windows1252.h"
 #include "workbench/workbench.h"
@@ -16,6 +19,24 @@ const char* const kMismatchGerman =
     "den Daten \r\nverglichen werden?";
 const char* const kMismatchEnglish =
     "The checksum do not match with the text\r\n\r\nCompare the data with all available checksumtypes?";
+
+// Whether some rendering of a digest of digestSize bytes is as long as the reference's bytes: only
+// then can the reference match it. Each rendering's length depends on the digest's size alone.
+bool CouldRender(const std::optional<std::string>& referenceBytes, int32_t digestSize) {
+    if (!referenceBytes) {
+        return false;
+    }
+    const ByteString zeros(static_cast<size_t>(digestSize), '\0');
+    return std::any_of(std::begin(kReferenceFormats), std::end(kReferenceFormats), [&](int32_t formatId) {
+        return EncodeDigest(zeros, formatId).size() == referenceBytes->size();
+    });
+}
+
+// The class that the hash manager selects for a type list entry.
+THashClass ClassOfEntry(const std::string& entry) {
+    THashClass cls = FindHashType(entry);
+    return cls != nullptr ? cls : DefaultHashClass();
+}
 
 }  // namespace
 
@@ -52,18 +73,68 @@ bool Workbench::TryType(Source source, int index, const std::string& reference, 
     if (source == Source::Text) {
         hm1.HashText(bytes);
     } else {
-        HashFileAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), FileWorkInfo(*this, remainingTypes));
+        HashFileAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad),
+                           FileWorkInfo(*this, remainingTypes));
     }
     ShowStatus("Referenz-Checksumme wurde erfolgreich erstellt", "Reference-checksum successful created!");
     return MatchesReference(reference);
 }
 
 std::optional<int> Workbench::SearchMatchingType(Source source, const std::string& reference) {
+    if (source == Source::File && SearchPlan == TypeSearch::OneRead) {
+        return SearchFileInOneRead(reference);
+    }
     const int count = m_port.TypeCount();
     for (int i = 0; i < count; ++i) {
         // The type being tried counts among the candidates left.
         if (TryType(source, i, reference, count - i)) {
             return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) {
+    const int count = m_port.TypeCount();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    // The types to hash: those that could match, and the last one, whose digest the manager keeps
+    // when none matches. Each class is hashed once, however many entries name it.
+    const std::optional<std::string> referenceBytes = Utf8ToWindows1252(reference);
+    std::vector<THashClass> entryClass(count);
+    std::vector<bool> candidate(count);
+    std::vector<THashClass> classes;
+    for (int i = 0; i < count; ++i) {
+        entryClass[i] = ClassOfEntry(m_port.TypeEntry(i));
+        candidate[i] = i == count - 1 || CouldRender(referenceBytes, entryClass[i]->DigestSize);
+        if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
+            classes.push_back(entryClass[i]);
+        }
+    }
+
+    // The read stands where the one-by-one search reads for the first type: an error or a cancel
+    // leaves the status and the manager as they would be left there.
+    ShowStatus("Referenz-Checksumme wird erstellt...", "Creating reference-checksum...");
+    hm1.SetAlgorithm(m_port.TypeEntry(0));
+    const std::vector<ByteString> digests =
+        HashFileWithEachAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), classes,
+                                   FileWorkInfo(*this, static_cast<int>(classes.size())));
+
+    // Then each type in list order, as if it had been hashed in its turn, up to the first match.
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            ShowStatus("Referenz-Checksumme wird erstellt...", "Creating reference-checksum...");
+            hm1.SetAlgorithm(m_port.TypeEntry(i));
+        }
+        ShowStatus("Referenz-Checksumme wurde erfolgreich erstellt",
+                   "Reference-checksum successful created!");
+        if (candidate[i]) {
+            const auto at = std::find(classes.begin(), classes.end(), entryClass[i]) - classes.begin();
+            hm1.AdoptDigest(digests[at]);
+            if (MatchesReference(reference)) {
+                return i;
+            }
         }
     }
     return std::nullopt;

@@ -37,15 +37,22 @@ struct TGeneratedChecksum {
 
 // What the workbench takes from its surroundings; tests replace each part.
 struct WorkbenchEnvironment {
-    std::string ProgramPath;              // folder of the executable, with a trailing "/"
-    std::string ConfigPath;               // folder of ChecksumConfig.ini, with a trailing "/"
-    std::vector<std::string> Arguments;   // the command line without the program name
+    std::string ProgramPath;                 // folder of the executable, with a trailing "/"
+    std::string ConfigPath;                  // folder of ChecksumConfig.ini, with a trailing "/"
+    std::vector<std::string> Arguments;      // the command line without the program name
     std::function<std::string()> ShortDate;  // today in the user's short date format
-    FileAccess* Files = nullptr;          // the file system; SystemFileAccess() when null
+    FileAccess* Files = nullptr;             // the file system; SystemFileAccess() when null
 };
 
 // Where the text to hash comes from in a comparison.
 enum class Source { Text, File };
+
+// How the type search goes through the types in File mode. Both leave exactly the same behind; one
+// read is the fast way, one by one the plain one that it is measured against.
+enum class TypeSearch {
+    OneRead,   // reads the file once, hashing every type that could match at the same time
+    OneByOne,  // reads the file afresh for each type, in list order, up to the first match
+};
 
 // What the creations and comparisons of a run came to, for a batch run's exit status. Each flag,
 // once set, stays set for the rest of the run.
@@ -109,8 +116,10 @@ public:
     TGeneratedChecksum GeneratedChecksum;
     THashManager hm1;
     RunOutcome Outcome;
+    TypeSearch SearchPlan = TypeSearch::OneRead;
 
     WindowPort& Port() { return m_port; }
+    FileAccess& Files() { return m_files; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
     // The path of ChecksumConfig.ini.
     std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
@@ -123,6 +132,8 @@ private:
     // Tries the type at index on the source; true when the reference matches one rendering.
     // remainingTypes: during the search, the candidates left for the window to show.
     bool TryType(Source source, int index, const std::string& reference, int remainingTypes = -1);
+    // The type search in File mode with the file read once.
+    std::optional<int> SearchFileInOneRead(const std::string& reference);
     void Compare(Source source);
     // The current text of Memo_Text as the bytes to hash; nothing when Windows-1252 cannot hold it.
     std::optional<std::string> TextBytes();

@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(Take(window.fixture), expected);
         QVERIFY(window.fixture.runner.messages.empty());
 
-        // The comparison keeps its selection; the search shows the candidates left and stops too.
+        // The comparison keeps its selection; the search shows the candidates left (only the last
+        // type could match "before") and stops too.
         QString barText;
         WorkWatcher searchWatcher(form, [&] {
             if (form.WorkDone() > 0) {
@@ -214,7 +215,7 @@ private slots:
         window.fixture.runner.answers = {QMessageBox::Yes};
         form.Button_DateiVergleichen->click();
         QCOMPARE(Take(window.fixture), expected);
-        QVERIFY2(barText.endsWith(QStringLiteral(" · 28 types left")), qPrintable(barText));
+        QVERIFY2(barText.endsWith(QStringLiteral(" · 1 type left")), qPrintable(barText));
         QCOMPARE(window.fixture.runner.messages.size(), size_t(1));  // the search question only
 
         QFile log(window.fixture.Path(QStringLiteral("ErrorLog.txt")));

@@ -1,3 +1,7 @@
+#include <utility>
+
+#include "hash/formats.h"
+#include "hash/hash_types.h"
 #include "workbench_fixture.h"
 
 using namespace quandrel;
@@ -119,27 +123,53 @@ TEST_F(CreationTest, RefusedCreationReportsAndLeavesStateAsItWas) {
     }
 }
 
+// A file that the file system check knows but that cannot be opened (as one another program
+// locks), or whose reading fails midway: the engine's error ends the creation, and nothing changes.
 TEST_F(CreationTest, EngineErrorEndsCreationWithFormerState) {
-    // Known to the file system check, but the engine cannot open it (as a file another program locks).
-    files.Files["/locked/data.bin"] = "abc";
-    port.SetFieldText(Field::Edit_Dateipfad, "/locked/data.bin");
+    files.Locked.insert("/locked/data.bin");
+    files.Streams["/faulty/data.bin"] = [] {
+        return std::make_unique<FaultyStream>("/faulty/data.bin", std::string(3 << 20, 'x'), 3 << 20,
+                                              (1 << 20) + 5);
+    };
     port.SetFieldText(Field::Memo_Text, "abc");
     Select("Message Digest 5");
     wb.Button_TextErstellenClick();
     const TGeneratedChecksum before = wb.GeneratedChecksum;
-    port.SetFieldText(Field::File_Checksumme, "before");
-
-    try {
-        wb.Button_DateiErstellenClick();
-        FAIL() << "no error";
-    } catch (const EFileError& error) {
-        EXPECT_STREQ(error.what(), "Datei /locked/data.bin kann nicht geöffnet werden");
+    for (const auto& [path, message] :
+         {std::pair{"/locked/data.bin", "Datei /locked/data.bin kann nicht geöffnet werden"},
+          std::pair{"/faulty/data.bin", "Datei /faulty/data.bin kann nicht gelesen werden"}}) {
+        SCOPED_TRACE(path);
+        port.SetFieldText(Field::Edit_Dateipfad, path);
+        port.SetFieldText(Field::File_Checksumme, "before");
+        wb.Outcome = {};
+        try {
+            wb.Button_DateiErstellenClick();
+            FAIL() << "no error";
+        } catch (const EFileError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+        EXPECT_EQ(port.Status, "Creating checksum...");
+        EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
+        EXPECT_EQ(wb.GeneratedChecksum.TypeName, before.TypeName);
+        EXPECT_EQ(wb.GeneratedChecksum.Value, before.Value);
+        EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_DateiSpeichern));
+        EXPECT_TRUE(port.MessageBoxes.empty());
+        EXPECT_TRUE(wb.Outcome.Failed);
     }
-    EXPECT_EQ(port.Status, "Creating checksum...");
-    EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
-    EXPECT_EQ(wb.GeneratedChecksum.TypeName, before.TypeName);
-    EXPECT_EQ(wb.GeneratedChecksum.Value, before.Value);
-    EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_DateiSpeichern));
-    EXPECT_TRUE(port.MessageBoxes.empty());
-    EXPECT_TRUE(wb.Outcome.Failed);
+}
+
+// A file that shrinks while it is read gives the digest of what was read.
+TEST_F(CreationTest, FileThatShrinksWhileReadGivesTheDigestOfWhatWasRead) {
+    const std::string left((1 << 20) + 3, 'q');
+    files.Streams["/shrinking.bin"] = [&] {
+        return std::make_unique<FaultyStream>("/shrinking.bin", left, 4 << 20);
+    };
+    port.SetFieldText(Field::Edit_Dateipfad, "/shrinking.bin");
+    Select("XOR-32");
+    wb.Button_DateiErstellenClick();
+    MemoryStream whatWasRead(left);
+    EXPECT_EQ(port.FieldText(Field::File_Checksumme),
+              FindHashType("XOR-32")->HashStream(whatWasRead, -1, FormatHex));
+    EXPECT_EQ(port.Status, "Checksum successful created");
+    EXPECT_FALSE(wb.Outcome.Failed);
 }

@@ -1,5 +1,6 @@
 #include "fake_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,17 @@ private:
 
 }  // namespace
 
-bool FakeFiles::Exists(const std::string& path) { return Files.contains(path) || FileExists(path); }
+bool FakeFiles::Exists(const std::string& path) {
+    return Files.contains(path) || Locked.contains(path) || Streams.contains(path) || FileExists(path);
+}
 
 std::unique_ptr<TStream> FakeFiles::OpenForReading(const std::string& path) {
+    if (Locked.contains(path)) {
+        throw EFileError("Datei " + path + " kann nicht geöffnet werden");
+    }
+    if (auto maker = Streams.find(path); maker != Streams.end()) {
+        return maker->second();
+    }
     auto it = Files.find(path);
     if (it != Files.end()) {
         return std::make_unique<OwnedMemoryStream>(it->second);
@@ -40,6 +49,22 @@ bool FakeFiles::Replace(const std::string& path, std::string_view content) {
     Files[path] = std::string(content);
     ++Writes;
     return true;
+}
+
+FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter)
+    : m_name(std::move(name)), m_data(std::move(data)), m_claimed(claimed), m_failAfter(failAfter) {}
+
+int64_t FaultyStream::Read(uint8_t* buffer, int64_t count) {
+    if (m_failAfter >= 0 && m_position >= m_failAfter) {
+        throw EFileError("Datei " + m_name + " kann nicht gelesen werden");
+    }
+    int64_t n = std::min(count, static_cast<int64_t>(m_data.size()) - m_position);
+    if (m_failAfter >= 0) {
+        n = std::min(n, m_failAfter - m_position);
+    }
+    std::copy_n(m_data.data() + m_position, n, buffer);
+    m_position += n;
+    return n;
 }
 
 TempFolder::TempFolder() {

@@ -2,16 +2,19 @@
 // real temporary files for what the engine hashes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "workbench/file_access.h"
 
 // Files in memory. Exists also sees real regular files, so that the engine can hash temporary
-// files; a path present only in memory "exists" but cannot be opened by the engine, which is how
-// a file that another program holds locked looks.
+// files. A locked path "exists" but cannot be opened, which is how a file that another program
+// holds locked looks; a path in Streams opens as the stream that its maker makes (a reader that
+// fails or a file that shrinks while it is read).
 class FakeFiles final : public quandrel::FileAccess {
 public:
     bool Exists(const std::string& path) override;
@@ -19,8 +22,28 @@ public:
     bool Replace(const std::string& path, std::string_view content) override;
 
     std::map<std::string, std::string> Files;
+    std::set<std::string> Locked;
+    std::map<std::string, std::function<std::unique_ptr<quandrel::TStream>()>> Streams;
     bool RefuseWrites = false;
     int Writes = 0;  // replaces that went through
+};
+
+// A file's bytes as a stream that claims the size given (more than it holds: a file that shrank
+// after its size was taken); from failAfter bytes on, a read fails as a disk with an I/O error
+// would, naming the file.
+class FaultyStream final : public quandrel::TStream {
+public:
+    FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter = -1);
+    int64_t Size() override { return m_claimed; }
+    void SeekToStart() override { m_position = 0; }
+    int64_t Read(uint8_t* buffer, int64_t count) override;
+
+private:
+    std::string m_name;
+    std::string m_data;
+    int64_t m_claimed;
+    int64_t m_failAfter;
+    int64_t m_position = 0;
 };
 
 // A fresh temporary folder, removed with everything in it at the end of the test.

@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(LongWorkTest, FileHashingRunsAsLongWorkWithTheCandidatesLeftDuringTheSearch) {
+    wb.SearchPlan = TypeSearch::OneByOne;
     Select("Message Digest 4");
     wb.Button_DateiErstellenClick();
     port.SetFieldText(Field::File_Checksumme, kMd5Abc);
@@ -63,6 +64,17 @@ TEST_F(LongWorkTest, FileHashingRunsAsLongWorkWithTheCandidatesLeftDuringTheSear
     EXPECT_EQ(port.LongWorks[4].Detail, "noch " + std::to_string(count) + " Verfahren");
 }
 
+TEST_F(LongWorkTest, SearchInOneReadIsOneLongOperationOverTheTypesThatCouldMatch) {
+    port.SetFieldText(Field::File_Checksumme, kMd5Abc);
+    wb.Button_DateiVergleichenClick();
+    ASSERT_EQ(port.LongWorks.size(), 1u);
+    // 16-byte digests in hexadecimal, 32-byte ones as they are, 24-byte ones in MIME base 64, and
+    // the last type, whose digest is left behind when nothing matches.
+    EXPECT_EQ(port.LongWorks[0].RemainingTypes, 14);
+    EXPECT_EQ(port.LongWorks[0].Detail, "14 types left");
+    EXPECT_EQ(port.Selection, 1);
+}
+
 TEST_F(LongWorkTest, CancelledCreationLeavesStateAsItWas) {
     for (bool german : {false, true}) {
         UseGerman(german);
@@ -87,18 +99,26 @@ TEST_F(LongWorkTest, CancelledComparisonKeepsTheSelection) {
 }
 
 TEST_F(LongWorkTest, CancelledSearchEndsWithoutAnswerAndKeepsTheSelection) {
-    for (int selection : {0, -1}) {
-        port.MessageBoxes.clear();
-        port.LongWorks.clear();
-        wb.Outcome = {};
-        port.SelectType(selection);
-        // The selected type (when there is one) and two search steps run; the third is cancelled.
-        port.CancelLongWork = selection >= 0 ? 3 : 2;
-        wb.Button_DateiVergleichenClick();
-        ASSERT_EQ(port.LongWorks.size(), static_cast<size_t>(port.CancelLongWork) + 1);
-        EXPECT_EQ(port.LongWorks.back().RemainingTypes, port.TypeCount() - 2);
-        ExpectCancelled(selection, false);
-        EXPECT_EQ(port.MessageBoxes.size(), 1u) << "only the question before the search";
+    for (TypeSearch plan : {TypeSearch::OneByOne, TypeSearch::OneRead}) {
+        for (int selection : {0, -1}) {
+            wb.SearchPlan = plan;
+            port.MessageBoxes.clear();
+            port.LongWorks.clear();
+            wb.Outcome = {};
+            port.SelectType(selection);
+            // After the selected type (when there is one): one by one, two search steps run and the
+            // third is cancelled; in one read, the read is. Only the last type could match "before".
+            const bool oneByOne = plan == TypeSearch::OneByOne;
+            port.CancelLongWork = (selection >= 0 ? 1 : 0) + (oneByOne ? 2 : 0);
+            wb.Button_DateiVergleichenClick();
+            ASSERT_EQ(port.LongWorks.size(), static_cast<size_t>(port.CancelLongWork) + 1);
+            EXPECT_EQ(port.LongWorks.back().RemainingTypes, oneByOne ? port.TypeCount() - 2 : 1);
+            if (!oneByOne) {
+                EXPECT_EQ(port.LongWorks.back().Detail, "1 type left");
+            }
+            ExpectCancelled(selection, false);
+            EXPECT_EQ(port.MessageBoxes.size(), 1u) << "only the question before the search";
+        }
     }
 }
 

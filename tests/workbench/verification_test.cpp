@@ -301,7 +301,7 @@ TEST_F(VerificationTest, SilentModeAnswersYesAndShowsNothing) {
 }
 
 TEST_F(VerificationTest, EngineErrorEndsComparisonWithSelectionKept) {
-    files.Files["/locked/data.bin"] = "abc";
+    files.Locked.insert("/locked/data.bin");
     port.SetFieldText(Field::Edit_Dateipfad, "/locked/data.bin");
     port.SetFieldText(Field::File_Checksumme, kMd5Abc);
     for (const char* type : {"Message Digest 4", ""}) {

@@ -1,0 +1,157 @@
+// Hashing one stream with many types at once: each type gets the digest that HashStream gives it
+// alone, whatever the reads deliver, and a failure or a stop ends the work cleanly.
+#include "hash/hash_each.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hash/formats.h"
+#include "hash/hash_types.h"
+
+using namespace quandrel;
+
+namespace {
+
+// Delivers its bytes in reads of uneven length, as a pipe or a network file system may. Its size
+// can claim more than it holds (a file that shrank after its size was taken) or less; from
+// failAfter bytes on, a read fails as a disk with an I/O error would.
+class UnevenStream final : public TStream {
+public:
+    UnevenStream(const std::string& data, int64_t claimed, int64_t failAfter = -1)
+        : m_data(data), m_claimed(claimed), m_failAfter(failAfter) {}
+    int64_t Size() override { return m_claimed; }
+    void SeekToStart() override { m_position = 0; }
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        if (m_failAfter >= 0 && m_position >= m_failAfter) {
+            throw EFileError("Datei test.bin kann nicht gelesen werden");
+        }
+        int64_t n = std::min<int64_t>({count, 1 + static_cast<int64_t>(m_random() % 300000),
+                                       static_cast<int64_t>(m_data.size()) - m_position});
+        if (m_failAfter >= 0) {
+            n = std::min(n, m_failAfter - m_position);
+        }
+        std::copy_n(m_data.data() + m_position, n, buffer);
+        m_position += n;
+        return n;
+    }
+
+private:
+    const std::string& m_data;
+    int64_t m_claimed;
+    int64_t m_failAfter;
+    int64_t m_position = 0;
+    std::mt19937 m_random{7};
+};
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string data(size, '\0');
+    for (char& c : data) {
+        c = static_cast<char>(random());
+    }
+    return data;
+}
+
+std::vector<THashClass> Classes(const std::vector<std::string>& names) {
+    std::vector<THashClass> classes;
+    for (const std::string& name : names) {
+        classes.push_back(FindHashType(name));
+        EXPECT_NE(classes.back(), nullptr) << name;
+    }
+    return classes;
+}
+
+std::vector<THashClass> EveryClass() {
+    std::vector<HashTypeItem> items;
+    FillHashTypeList(items);
+    std::vector<THashClass> classes;
+    for (const HashTypeItem& item : items) {
+        classes.push_back(item.Class);
+    }
+    return classes;
+}
+
+using Report = std::pair<int64_t, int64_t>;
+
+TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
+    constexpr int64_t MiB = 1 << 20;
+    const std::vector<THashClass> every = EveryClass();
+    // Fast types with the ones that see the bytes behind a piece and that depend on the split.
+    const std::vector<THashClass> some = Classes({"XOR-32", "Square", "Message Digest 5", "CRC-32"});
+    struct Case {
+        int64_t size;     // bytes the stream holds
+        int64_t claimed;  // the size it reports
+        const std::vector<THashClass>& classes;
+        int threads;
+    } cases[] = {
+        {0, 0, every, 2},
+        {1, 1, every, 1},
+        {4097, 4097, every, 3},
+        {MiB + 1, MiB + 1, every, 2},               // a 1-byte piece behind a whole chunk
+        {5 * MiB + 4095, 5 * MiB + 4095, some, 2},  // every chunk buffer taken more than once
+        {2 * MiB + 5, 3 * MiB, some, 2},            // the file shrank: the digest of what was read
+        {100000, 50001, some, 2},                   // only the size given is read
+        {3 * MiB, 3 * MiB, {}, 2},                  // no type at all still reads to the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes, " +
+                     std::to_string(c.classes.size()) + " types, " + std::to_string(c.threads) + " threads");
+        const std::string data = RandomBytes(static_cast<size_t>(c.size));
+        UnevenStream stream(data, c.claimed);
+        std::vector<Report> reports;
+        const std::vector<ByteString> digests = HashStreamWithEach(
+            stream, stream.Size(), c.classes, c.threads,
+            [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); });
+        ASSERT_EQ(digests.size(), c.classes.size());
+        for (size_t i = 0; i < c.classes.size(); ++i) {
+            MemoryStream alone(data);
+            EXPECT_EQ(digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
+                << c.classes[i]->ClassName;
+        }
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports.front(), Report(0, c.claimed));
+        EXPECT_EQ(reports.back(), Report(0, 0));
+        for (size_t i = 1; i + 1 < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].second, c.claimed);
+            EXPECT_GE(reports[i].first, reports[i - 1].first);
+            EXPECT_LE(reports[i].first, std::min(c.size, c.claimed));
+        }
+    }
+}
+
+// A read error, or progress that throws (the user cancelled), stops every thread; the exception
+// leaves after the closing report.
+TEST(HashStreamWithEach, ReadErrorOrThrowingProgressEndsTheWorkAndRethrows) {
+    const std::string data = RandomBytes(6 << 20);
+    const std::vector<THashClass> classes = Classes({"Snefru-256", "CRC-32", "Tiger"});
+    for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
+        UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter);
+        std::vector<Report> reports;
+        EXPECT_THROW(HashStreamWithEach(
+                         failing, failing.Size(), classes, 2,
+                         [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); }),
+                     EFileError);
+        EXPECT_EQ(reports.back(), Report(0, 0));
+    }
+
+    struct Stopped {};
+    UnevenStream stream(data, static_cast<int64_t>(data.size()));
+    std::vector<Report> reports;
+    EXPECT_THROW(HashStreamWithEach(stream, stream.Size(), classes, 2,
+                                    [&](int64_t current, int64_t maximal) {
+                                        reports.emplace_back(current, maximal);
+                                        if (reports.size() == 3) {
+                                            throw Stopped{};
+                                        }
+                                    }),
+                 Stopped);
+    EXPECT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.back(), Report(0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The type search in one read against the search one type after the other: both leave exactly the
+// same behind (the answer, the message boxes, the log, the selection, the status texts, and the
+// type and digest in the hash manager), also when the file cannot be opened, fails midway or
+// shrinks; and the one read is one long operation of the window.
+#include <algorithm>
+#include <random>
+
+#include "hash/formats.h"
+#include "hash/hash_types.h"
+#include "workbench_fixture.h"
+
+using namespace quandrel;
+
+namespace {
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string data(size, '\0');
+    for (char& c : data) {
+        c = static_cast<char>(random());
+    }
+    return data;
+}
+
+// What a comparison leaves behind.
+struct Trace {
+    std::vector<std::string> statuses;
+    std::vector<std::string> boxes;
+    std::vector<std::string> log;
+    int selection = -1;
+    std::string algorithm;
+    ByteString digest;
+    bool failed = false;
+    bool noMatch = false;
+    bool otherTypeMatched = false;
+    std::string error;    // what the comparison threw, empty for nothing
+    int searchReads = 0;  // long operations of the search itself
+};
+
+struct Scenario {
+    std::string name;
+    std::string path;
+    std::string reference;
+    std::string selected;  // empty for no selection
+    bool german = false;
+    std::vector<std::string> types = {};  // the type list; empty for the standard one
+};
+
+class TypeSearchTest : public WorkbenchTest {
+protected:
+    Trace Run(TypeSearch plan, const Scenario& s) {
+        const std::vector<std::string> standardTypes = port.Types;
+        if (!s.types.empty()) {
+            port.Types = s.types;
+        }
+        wb.SearchPlan = plan;
+        wb.hm1 = THashManager{};
+        wb.Outcome = {};
+        UseGerman(s.german);
+        port.RecordStatuses = true;
+        port.StatusHistory.clear();
+        port.MessageBoxes.clear();
+        port.LongWorks.clear();
+        port.SetFieldText(Field::Edit_Dateipfad, s.path);
+        port.SetFieldText(Field::File_Checksumme, s.reference);
+        port.SelectType(s.selected.empty() ? -1 : wb.FindTypeIndex(s.selected));
+        const size_t logged = LogEntries().size();
+
+        Trace t;
+        try {
+            wb.Button_DateiVergleichenClick();
+        } catch (const std::exception& error) {
+            t.error = error.what();
+        }
+        t.statuses = port.StatusHistory;
+        t.boxes = BoxTexts();
+        const std::vector<std::string> log = LogEntries();
+        t.log.assign(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end());
+        t.selection = port.Selection;
+        t.algorithm = wb.hm1.Algorithm();
+        t.digest = wb.hm1.LastDigest();
+        t.failed = wb.Outcome.Failed;
+        t.noMatch = wb.Outcome.NoMatch;
+        t.otherTypeMatched = wb.Outcome.OtherTypeMatched;
+        t.searchReads =
+            static_cast<int>(std::count_if(port.LongWorks.begin(), port.LongWorks.end(),
+                                           [](const WorkInfo& w) { return w.RemainingTypes >= 0; }));
+        port.Types = standardTypes;
+        return t;
+    }
+};
+
+std::string Rendering(const std::string& type, const std::string& path, int32_t formatId) {
+    return FindHashType(type)->HashFile(path, formatId);
+}
+
+TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
+    const std::string abc = folder.Write("abc.txt", "abc");
+    const std::string big = folder.Write("big.bin", RandomBytes((2 << 20) + 3));
+    const std::string empty = folder.Write("empty.bin", "");
+    files.Locked.insert("/locked.bin");
+    const std::string shrunk = RandomBytes((1 << 20) + 1);
+    files.Streams["/shrunk.bin"] = [&] {
+        return std::make_unique<FaultyStream>("/shrunk.bin", shrunk, 3 << 20);
+    };
+    files.Streams["/faulty.bin"] = [] {
+        return std::make_unique<FaultyStream>("/faulty.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7);
+    };
+    MemoryStream shrunkStream(shrunk);
+    const std::string shrunkXor32 = FindHashType("XOR-32")->HashStream(shrunkStream, 3 << 20, FormatHex);
+
+    const Scenario scenarios[] = {
+        {"another type than the selected", abc, Rendering("Message Digest 5", abc, FormatHex),
+         "Message Digest 4"},
+        {"lower-case hex, German", abc, Rendering("Message Digest 5", abc, FormatHexLower), "", true},
+        {"MIME base 64 over chunks", big, Rendering("Tiger", big, FormatMime64), "Haval-192"},
+        {"XX", big, Rendering("Sapphire II-224", big, FormatXX), ""},
+        {"UU near the end", big, Rendering("XOR-32", big, FormatUU), "", true},
+        {"the last type", abc, Rendering("CRC-32", abc, FormatHex), "Tiger"},
+        {"the earlier of two equal renderings", empty, "0000", ""},
+        {"no match of a length that some types have", abc, std::string(64, '0'), "Snefru-256"},
+        {"no match of a length that no type has", abc, "xyz", "", true},
+        {"a reference outside Windows-1252", abc, "\u03A9\u03A9", ""},
+        {"a file that cannot be opened", "/locked.bin", "00", ""},
+        {"a read error midway", "/faulty.bin", "00", "Message Digest 4"},
+        {"a file that shrank while read", "/shrunk.bin", shrunkXor32, ""},
+        {"entries without a type, twice the same",
+         abc,
+         Rendering("Ripe Message Digest 256", abc, FormatHex),
+         "",
+         false,
+         {"Tiger", "Message Digest 5", "Tiger", "no such type", "CRC-32"}},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        const Trace reference = Run(TypeSearch::OneByOne, s);
+        const Trace oneRead = Run(TypeSearch::OneRead, s);
+        EXPECT_EQ(oneRead.statuses, reference.statuses);
+        EXPECT_EQ(oneRead.boxes, reference.boxes);
+        EXPECT_EQ(oneRead.log, reference.log);
+        EXPECT_EQ(oneRead.selection, reference.selection);
+        EXPECT_EQ(oneRead.algorithm, reference.algorithm);
+        EXPECT_EQ(oneRead.digest, reference.digest);
+        EXPECT_EQ(oneRead.failed, reference.failed);
+        EXPECT_EQ(oneRead.noMatch, reference.noMatch);
+        EXPECT_EQ(oneRead.otherTypeMatched, reference.otherTypeMatched);
+        EXPECT_EQ(oneRead.error, reference.error);
+        EXPECT_LE(oneRead.searchReads, 1);
+        EXPECT_FALSE(reference.statuses.empty());
+    }
+}
+
+}  // namespace
