@@ -7,6 +7,8 @@
 // the ratio against each goal, and cycles per byte. --table_rounds=N sets the rounds (default 5);
 // --benchmark_filter=REGEX picks the types by display name, e.g.
 //   quandrel_bench --table --benchmark_filter='Message Digest 5'
+// --files and --search measure file hashing and the type search on a page-cached file (see
+// file_bench.h); --table_rounds sets their rounds as well (default 1 there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "contenders.h"
+#include "file_bench.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "table.h"
@@ -82,11 +85,15 @@ std::vector<Contender>& Contenders() {
 int main(int argc, char** argv) {
     RegisterHashTypes();
     bool table = false;
-    int rounds = 5;
+    bool files = false;
+    bool search = false;
+    int rounds = 0;
     std::string filter;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         table = table || arg == "--table";
+        files = files || arg == "--files";
+        search = search || arg == "--search";
         if (arg.rfind("--table_rounds=", 0) == 0) {
             rounds = std::max(1, std::atoi(arg.c_str() + 15));
         }
@@ -94,8 +101,20 @@ int main(int argc, char** argv) {
             filter = arg.substr(19);
         }
     }
+    if (files || search) {
+        int missed = 0;
+        if (files) {
+            missed += RunFileBench(Buffer(), filter, std::max(rounds, 1));
+            std::printf("\n");
+        }
+        if (search) {
+            missed += RunSearchBench(Buffer(), std::max(rounds, 1));
+        }
+        std::printf("\n%d goal(s) missed in this run.\n", missed);
+        return 0;
+    }
     if (table) {
-        const int missed = RunTable(Buffer(), filter, rounds);
+        const int missed = RunTable(Buffer(), filter, rounds > 0 ? rounds : 5);
         std::printf("\n%d goal(s) below in this run.\n", missed);
         return 0;
     }

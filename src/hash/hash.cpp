@@ -12,6 +12,7 @@
 
 #include "hash/formats.h"
 #include "hash/pieces.h"
+#include "hash/read_ahead.h"
 
 namespace quandrel {
 
@@ -93,10 +94,6 @@ bool FileExists(const std::string& path) {
 
 ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId) const {
     std::unique_ptr<THash> hash = Create();
-    // The input is read in large chunks but handed to the hash in pieces (see pieces.h). The buffer
-    // holds a copy of the previous piece in front of the chunk, so that its bytes are at hand.
-    std::vector<uint8_t> buffer(kPieceSize + kChunkSize, 0);
-    uint8_t* const chunk = buffer.data() + kPieceSize;
     const void* sender = hash.get();
     try {
         hash->Reset();
@@ -105,35 +102,16 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
             size = stream.Size();
         }
         const int64_t total = size;
-        int64_t remaining = size;
         ReportProgress(sender, 0, total);
-        // Hands over the pieces of chunk[fed, upTo); a shorter piece only at the very end.
-        int64_t fed = 0;
-        auto feed = [&](int64_t upTo) {
-            for (; fed < upTo; fed += std::min(kPieceSize, upTo - fed)) {
-                const int64_t n = std::min(kPieceSize, upTo - fed);
-                UpdatePiece(*hash, chunk + fed, n);
-                remaining -= n;
-                ReportProgress(sender, total - remaining, total);
-            }
-        };
-        bool ended = false;
-        while (remaining > 0 && !ended) {
-            const int64_t wanted = std::min(remaining, kChunkSize);
-            int64_t filled = 0;
-            fed = 0;
-            while (filled < wanted) {
-                const int64_t delivered = stream.Read(chunk + filled, wanted - filled);
-                if (delivered <= 0) {
-                    ended = true;
-                    break;
-                }
-                filled += delivered;
-                feed(filled - filled % kPieceSize);  // whole pieces as soon as they are there
-            }
-            feed(filled);
-            if (filled == kChunkSize) {
-                std::memcpy(buffer.data(), chunk + kChunkSize - kPieceSize, kPieceSize);
+        // Read in large chunks (ahead, on a thread of its own) but handed over in pieces.
+        ReadAhead reader(stream, size);
+        int64_t done = 0;
+        for (std::span<const uint8_t> chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+            for (size_t offset = 0; offset < chunk.size(); offset += kPieceSize) {
+                const int64_t n = std::min<int64_t>(kPieceSize, static_cast<int64_t>(chunk.size() - offset));
+                UpdatePiece(*hash, chunk.data() + offset, n);
+                done += n;
+                ReportProgress(sender, done, total);
             }
         }
         hash->Finish();

@@ -3,6 +3,7 @@
 
 #include "hash/hash_types.h"
 #include "workbench/long_work.h"
+#include "workbench/renderings.h"
 #include "workbench/windows1252.h"
 #include "workbench/workbench.h"
 
@@ -10,27 +11,11 @@ namespace quandrel {
 
 namespace {
 
-// The renderings a reference may take, in the order they are tried.
-constexpr int32_t kReferenceFormats[] = {FormatCopy,   FormatHex, FormatHexLower,
-                                         FormatMime64, FormatUU,  FormatXX};
-
 const char* const kMismatchGerman =
     "Die Checksumme unterscheidet sich von dem Text\r\n\r\nSollen alle verfügbaren Checksummen-Verfahren mit "
     "den Daten \r\nverglichen werden?";
 const char* const kMismatchEnglish =
     "The checksum do not match with the text\r\n\r\nCompare the data with all available checksumtypes?";
-
-// Whether some rendering of a digest of digestSize bytes is as long as the reference's bytes: only
-// then can the reference match it. Each rendering's length depends on the digest's size alone.
-bool CouldRender(const std::optional<std::string>& referenceBytes, int32_t digestSize) {
-    if (!referenceBytes) {
-        return false;
-    }
-    const ByteString zeros(static_cast<size_t>(digestSize), '\0');
-    return std::any_of(std::begin(kReferenceFormats), std::end(kReferenceFormats), [&](int32_t formatId) {
-        return EncodeDigest(zeros, formatId).size() == referenceBytes->size();
-    });
-}
 
 // The class that the hash manager selects for a type list entry.
 THashClass ClassOfEntry(const std::string& entry) {
@@ -107,7 +92,8 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     std::vector<THashClass> classes;
     for (int i = 0; i < count; ++i) {
         entryClass[i] = ClassOfEntry(m_port.TypeEntry(i));
-        candidate[i] = i == count - 1 || CouldRender(referenceBytes, entryClass[i]->DigestSize);
+        candidate[i] =
+            i == count - 1 || (referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize));
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
             classes.push_back(entryClass[i]);
         }

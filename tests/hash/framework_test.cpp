@@ -110,12 +110,19 @@ TEST(HashFile, MissingFileOrFolderCannotBeOpened) {
 }
 
 TEST(HashFile, ReadErrorRaisesAfterTheClosingReport) {
-    FailingStream stream(5000);
-    ProgressRecorder recorder;
-    EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
-    // The whole piece read before the failure was hashed; the 904 bytes after it wait for the rest
-    // of their piece, which never comes.
-    EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 15000}, {4096, 15000}, {0, 0}}));
+    // The whole pieces read before the failure are hashed and reported; the bytes after them wait
+    // for the rest of their piece, which never comes. Also when the reading runs ahead of the hashing.
+    for (int64_t good : {int64_t{100}, int64_t{5000}, int64_t{(1 << 20) + 5000}, int64_t{3 << 20}}) {
+        FailingStream stream(good);
+        ProgressRecorder recorder;
+        EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
+        std::vector<Report> expected{{0, 3 * good}};
+        for (int64_t done = 4096; done <= good; done += 4096) {
+            expected.emplace_back(done, 3 * good);
+        }
+        expected.emplace_back(0, 0);
+        EXPECT_EQ(recorder.Reports, expected) << good;
+    }
 }
 
 TEST(HashObject, WipesDigestWhenDestroyedAndBlockBufferAfterFinish) {
