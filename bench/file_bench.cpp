@@ -163,7 +163,10 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
                 slowest = std::max(slowest, seconds);
             }
         }
-        const double bound = std::max(sum / cores, slowest);
+        // The file is read once whatever is hashed: where the candidates are faster than reading,
+        // reading it is the bound.
+        const double read = BestOf(rounds, [&] { file.ReadWhole(); });
+        const double bound = std::max({sum / cores, slowest, read});
 
         HeadlessPort port;
         WorkbenchEnvironment environment;

@@ -3,7 +3,7 @@
 //             large chunks without hashing), goal >= 0.95x;
 //   --search  the type search (in one read, through the workbench) for references of several
 //             lengths that match nothing, against max(sum of the candidates' compute / cores, the
-//             slowest candidate), goal <= 1.1x.
+//             slowest candidate, reading the file), goal <= 1.1x.
 #pragma once
 
 #include <string>
