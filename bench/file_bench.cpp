@@ -133,8 +133,9 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
         "Type search in one read over a page-cached %lld MiB file on %d core(s), best of %d round(s)\n\n",
         static_cast<long long>(file.Size() >> 20), cores, rounds);
     std::printf(
-        "| reference | candidates | sum of compute s | slowest s | bound s | search s | ratio | goal | |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n");
+        "| reference | candidates | sum of compute s | slowest s | read s | bound s | search s | ratio | "
+        "goal | |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n");
 
     // References that match nothing, so that every candidate is hashed to the end.
     const struct {
@@ -191,8 +192,8 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
         const double ratio = search / bound;
         const bool ok = ratio <= 1.1;
         missed += ok ? 0 : 1;
-        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f | %.2fx | <= 1.10x | %s |\n", label,
-                    counted.size(), sum, slowest, bound, search, ratio, ok ? "ok" : "BELOW");
+        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %.2fx | <= 1.10x | %s |\n", label,
+                    counted.size(), sum, slowest, read, bound, search, ratio, ok ? "ok" : "BELOW");
         std::fflush(stdout);
     }
     return missed;
