@@ -12,7 +12,7 @@
 
 #include "hash/formats.h"
 #include "hash/pieces.h"
-#include "hash/read_ahead.h"
+#include "hash/turns.h"
 
 namespace quandrel {
 
@@ -103,17 +103,7 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
         }
         const int64_t total = size;
         ReportProgress(sender, 0, total);
-        // Read in large chunks (ahead, on a thread of its own) but handed over in pieces.
-        ReadAhead reader(stream, size);
-        int64_t done = 0;
-        for (std::span<const uint8_t> chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
-            for (size_t offset = 0; offset < chunk.size(); offset += kPieceSize) {
-                const int64_t n = std::min<int64_t>(kPieceSize, static_cast<int64_t>(chunk.size() - offset));
-                UpdatePiece(*hash, chunk.data() + offset, n);
-                done += n;
-                ReportProgress(sender, done, total);
-            }
-        }
+        HashInTurns(stream, size, *hash, [&](int64_t done) { ReportProgress(sender, done, total); });
         hash->Finish();
         ByteString result = EncodeDigest(
             std::string_view(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize()),
