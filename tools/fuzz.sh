@@ -20,7 +20,9 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
 cmake --build build-fuzz --target "${targets[@]/%/_fuzzer}"
 for name in "${targets[@]}"; do
   echo "== $name"
-  mkdir -p "build-fuzz/new-corpus/$name"
+  mkdir -p "build-fuzz/new-corpus/$name" "build-fuzz/artifacts/$name"
+  # Crashes, leaks and slow inputs land in build-fuzz/artifacts/<target>/.
   "build-fuzz/fuzz/${name}_fuzzer" -runs="$runs" -max_total_time="$seconds" -max_len=4096 \
+    -artifact_prefix="build-fuzz/artifacts/$name/" \
     "build-fuzz/new-corpus/$name" "fuzz/corpus/$name" 2>&1 | tail -3
 done
