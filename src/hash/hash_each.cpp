@@ -238,14 +238,7 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
                 }
                 const int64_t wanted = std::min(size - read, kChunkSize);
                 int64_t filled = 0;
-                while (filled < wanted) {
-                    const int64_t delivered = stream.Read(slot.Data() + filled, wanted - filled);
-                    if (delivered <= 0) {
-                        ended = true;
-                        break;
-                    }
-                    filled += delivered;
-                }
+                ended = ReadChunk(stream, slot.Data(), wanted, filled);
                 slot.Length = filled;
                 read += filled;
                 shared.Publish();

@@ -24,7 +24,12 @@ void THashManager::SetHashClass(THashClass cls) {
 
 std::string THashManager::Algorithm() { return HashTypeName(HashClass()); }
 
-void THashManager::SetAlgorithm(std::string_view name) { SetHashClass(FindHashType(name)); }
+THashClass HashClassOfName(std::string_view name) {
+    THashClass cls = FindHashType(name);
+    return cls != nullptr ? cls : DefaultHashClass();
+}
+
+void THashManager::SetAlgorithm(std::string_view name) { SetHashClass(HashClassOfName(name)); }
 
 std::string THashManager::Description() {
     const std::string entry = HashTypeEntryText(HashClass());

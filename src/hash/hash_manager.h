@@ -44,5 +44,7 @@ private:
 
 // The class the manager selects when no other is selected.
 THashClass DefaultHashClass();
+// The class that SetAlgorithm(name) selects: the named type, or the default for an unknown name.
+THashClass HashClassOfName(std::string_view name);
 
 }  // namespace quandrel

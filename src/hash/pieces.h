@@ -20,4 +20,17 @@ inline void UpdatePiece(THash& hash, const uint8_t* piece, int64_t n) {
     hash.Update(piece, static_cast<int32_t>(n), following);
 }
 
+// Reads into data until `wanted` bytes are there or the stream ends; `filled` counts the bytes read
+// so far, also when a read throws. True when the stream ended first.
+inline bool ReadChunk(TStream& stream, uint8_t* data, int64_t wanted, int64_t& filled) {
+    while (filled < wanted) {
+        const int64_t delivered = stream.Read(data + filled, wanted - filled);
+        if (delivered <= 0) {
+            return true;
+        }
+        filled += delivered;
+    }
+    return false;
+}
+
 }  // namespace quandrel

@@ -104,14 +104,7 @@ private:
         int64_t filled = 0;
         bool ended = false;
         try {
-            while (filled < wanted) {
-                const int64_t delivered = m_stream.Read(hand.Data() + filled, wanted - filled);
-                if (delivered <= 0) {
-                    ended = true;
-                    break;
-                }
-                filled += delivered;
-            }
+            ended = ReadChunk(m_stream, hand.Data(), wanted, filled);
         } catch (...) {
             m_failure = std::current_exception();
             filled -= filled % kPieceSize;  // the piece in progress never completes

@@ -1,7 +1,6 @@
 // Comparing a reference checksum with the text or the file, and the search over every type.
 #include <algorithm>
 
-#include "hash/hash_types.h"
 #include "workbench/long_work.h"
 #include "workbench/renderings.h"
 #include "workbench/windows1252.h"
@@ -16,12 +15,6 @@ const char* const kMismatchGerman =
     "den Daten \r\nverglichen werden?";
 const char* const kMismatchEnglish =
     "The checksum do not match with the text\r\n\r\nCompare the data with all available checksumtypes?";
-
-// The class that the hash manager selects for a type list entry.
-THashClass ClassOfEntry(const std::string& entry) {
-    THashClass cls = FindHashType(entry);
-    return cls != nullptr ? cls : DefaultHashClass();
-}
 
 }  // namespace
 
@@ -91,7 +84,7 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     std::vector<bool> candidate(count);
     std::vector<THashClass> classes;
     for (int i = 0; i < count; ++i) {
-        entryClass[i] = ClassOfEntry(m_port.TypeEntry(i));
+        entryClass[i] = HashClassOfName(m_port.TypeEntry(i));
         candidate[i] =
             i == count - 1 || (referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize));
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
