@@ -52,6 +52,9 @@ struct HashClass {
     const char* ClassName;
     int32_t DigestSize;  // bytes
     std::unique_ptr<THash> (*Create)();
+    // Whether the digest is the same however the input is split: such a type may take the reader's
+    // whole chunks instead of the 4096-byte pieces that the other types' digests depend on.
+    bool TakesWholeChunks = false;
 
     // Reads size bytes from the stream's position (a negative size: the whole stream from its start)
     // in pieces of 4096 bytes, reporting progress; returns the digest encoded in formatId.
@@ -93,11 +96,22 @@ protected:
     virtual void Absorb(const uint8_t* data, int32_t length, uint8_t following) = 0;
 };
 
-// The class value of a concrete hash type T (T::ClassName, T::kDigestSize).
+template <class T>
+constexpr bool TakesWholeChunksOf() {
+    if constexpr (requires { T::kTakesWholeChunks; }) {
+        return T::kTakesWholeChunks;
+    } else {
+        return false;
+    }
+}
+
+// The class value of a concrete hash type T (T::ClassName, T::kDigestSize, and
+// T::kTakesWholeChunks where T declares it).
 template <class T>
 const HashClass& ClassOf() {
     static const HashClass cls{T::ClassName, T::kDigestSize,
-                               []() -> std::unique_ptr<THash> { return std::make_unique<T>(); }};
+                               []() -> std::unique_ptr<THash> { return std::make_unique<T>(); },
+                               TakesWholeChunksOf<T>()};
     return cls;
 }
 
