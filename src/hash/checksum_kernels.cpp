@@ -8,6 +8,8 @@ namespace {
 bool HasAvx2(const CpuFeatures& cpu) { return cpu.avx2; }
 bool HasAvx512(const CpuFeatures& cpu) { return cpu.avx512; }
 bool HasFold(const CpuFeatures& cpu) { return cpu.pclmul && cpu.ssse3 && cpu.sse41; }
+bool HasFold256(const CpuFeatures& cpu) { return cpu.vpclmul && cpu.avx2 && HasFold(cpu); }
+bool HasFold512(const CpuFeatures& cpu) { return cpu.vpclmul && cpu.avx512 && HasFold(cpu); }
 #endif
 
 constexpr CpuPath<Kernel16> kXor16[] = {
@@ -28,6 +30,8 @@ constexpr CpuPath<Kernel32> kXor32[] = {
 
 constexpr CpuPath<Kernel16> kCrc16Ccitt[] = {
 #if defined(__x86_64__)
+    {"VPCLMULQDQ 512", HasFold512, Crc16CcittFold512},
+    {"VPCLMULQDQ 256", HasFold256, Crc16CcittFold256},
     {"PCLMULQDQ", HasFold, Crc16CcittFold},
 #endif
     {"slicing-by-8", AnyCpu, Crc16CcittSlicing8},
@@ -35,6 +39,8 @@ constexpr CpuPath<Kernel16> kCrc16Ccitt[] = {
 
 constexpr CpuPath<Kernel16> kCrc16Standard[] = {
 #if defined(__x86_64__)
+    {"VPCLMULQDQ 512", HasFold512, Crc16StandardFold512},
+    {"VPCLMULQDQ 256", HasFold256, Crc16StandardFold256},
     {"PCLMULQDQ", HasFold, Crc16StandardFold},
 #endif
     {"slicing-by-8", AnyCpu, Crc16StandardSlicing8},
@@ -42,6 +48,8 @@ constexpr CpuPath<Kernel16> kCrc16Standard[] = {
 
 constexpr CpuPath<Kernel32> kCrc32[] = {
 #if defined(__x86_64__)
+    {"VPCLMULQDQ 512", HasFold512, Crc32Fold512},
+    {"VPCLMULQDQ 256", HasFold256, Crc32Fold256},
     {"PCLMULQDQ", HasFold, Crc32Fold},
 #endif
     {"slicing-by-8", AnyCpu, Crc32Slicing8},

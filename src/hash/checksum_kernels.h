@@ -71,6 +71,14 @@ uint32_t Xor32Avx512(uint32_t reg, const uint8_t* data, size_t length);
 uint16_t Crc16CcittFold(uint16_t reg, const uint8_t* data, size_t length);
 uint16_t Crc16StandardFold(uint16_t reg, const uint8_t* data, size_t length);
 uint32_t Crc32Fold(uint32_t reg, const uint8_t* data, size_t length);
+// The same folding over eight vectors of two (256-bit, AVX2) or four (512-bit, AVX-512 F and BW)
+// lanes with VPCLMULQDQ, which multiplies in every lane at once; the tail takes the paths above.
+uint16_t Crc16CcittFold256(uint16_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16StandardFold256(uint16_t reg, const uint8_t* data, size_t length);
+uint32_t Crc32Fold256(uint32_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16CcittFold512(uint16_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16StandardFold512(uint16_t reg, const uint8_t* data, size_t length);
+uint32_t Crc32Fold512(uint32_t reg, const uint8_t* data, size_t length);
 #endif
 
 }  // namespace quandrel

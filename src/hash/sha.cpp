@@ -75,11 +75,13 @@ void CompressSha(uint32_t* state, const uint8_t* blocks, size_t count) {
 // The AVX2 path also takes ANDN from BMI1, which every processor with BMI2 has.
 constexpr bool HasAvx2(const CpuFeatures& cpu) { return cpu.avx2 && cpu.bmi2; }
 constexpr bool HasSsse3(const CpuFeatures& cpu) { return cpu.ssse3; }
+constexpr bool HasShaInstructions(const CpuFeatures& cpu) { return cpu.sha && cpu.ssse3 && cpu.sse41; }
 #endif
 
 template <bool kRotate>
 constexpr CpuPath<ShaCompress> kPaths[] = {
 #if defined(__x86_64__)
+    {"SHA instructions", HasShaInstructions, sha_vector::CompressShaNi<kRotate>},
     {"AVX2", HasAvx2, sha_vector::CompressAvx2<kRotate>},
     {"SSSE3", HasSsse3, sha_vector::CompressSsse3<kRotate>},
 #endif
