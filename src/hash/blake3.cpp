@@ -93,11 +93,21 @@ void HashChunks(const uint8_t* input, size_t count, uint64_t counter, uint8_t* o
 }
 
 void HashParents(const uint8_t* input, size_t count, uint8_t* out) {
-    ForEachLaneGroup(count, [&](const LaneKernel& kernel) {
+    const LaneKernel& kernel = SelectKernel(LaneKernels());
+    for (; count >= kernel.Lanes; count -= kernel.Lanes) {
         kernel.Parents(input, out);
         input += kernel.Lanes * kBlockLength;
         out += kernel.Lanes * kCvLength;
-    });
+    }
+    if (count > 0) {
+        // The top levels of a tree are narrower than the kernel. Padded to its width they still
+        // cost about one compression, less than narrower kernels and single compressions.
+        alignas(64) uint8_t blocks[kMaxLanes * kBlockLength] = {};
+        alignas(64) uint8_t cvs[kMaxLanes * kCvLength];
+        std::memcpy(blocks, input, count * kBlockLength);
+        kernel.Parents(blocks, cvs);
+        std::memcpy(out, cvs, count * kCvLength);
+    }
 }
 
 }  // namespace blake3
@@ -150,7 +160,7 @@ void ParentCv(const uint8_t* left, const uint8_t* right, uint8_t* out) {
     uint8_t block[kBlockLength];
     std::memcpy(block, left, kCvLength);
     std::memcpy(block + kCvLength, right, kCvLength);
-    ParentsPortable(block, out);
+    HashParents(block, 1, out);
 }
 
 }  // namespace
@@ -190,7 +200,7 @@ void THash_BLAKE3::HashWholeChunks(const uint8_t* data, size_t chunks) {
         // Shared rounds are cut at least in two, so that each thread has a subtree.
         const size_t largest = share ? std::min(kMaxSubtreeChunks, std::bit_floor(round) / 2) : kMaxSubtreeChunks;
         // The round as complete subtrees, each as large as its start and the rest allow.
-        Subtree trees[2 * 16];
+        Subtree trees[32];  // at most two of each size
         size_t count = 0;
         for (size_t done = 0; done < round; ++count) {
             const uint64_t counter = m_chunks + done;

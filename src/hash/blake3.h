@@ -27,8 +27,9 @@ protected:
 
 private:
     // Input is held back until a whole batch of chunks has arrived and more input follows it: the
-    // last chunk must stay open, since it may end the input and change how it is hashed.
-    static constexpr size_t kBatchChunks = 16;
+    // last chunk must stay open, since it may end the input and change how it is hashed. A batch
+    // is large enough that its few top tree levels cost little beside its chunks.
+    static constexpr size_t kBatchChunks = 64;
     static constexpr size_t kBatchBytes = kBatchChunks * 1024;
 
     // Hashes `chunks` whole chunks (a multiple of kBatchChunks) that are not the input's last.

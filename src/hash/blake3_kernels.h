@@ -20,6 +20,8 @@ namespace quandrel::blake3 {
 constexpr size_t kBlockLength = 64;
 constexpr size_t kChunkLength = 1024;
 constexpr size_t kCvLength = 32;
+// The widest kernel's inputs.
+constexpr size_t kMaxLanes = 16;
 
 // Domain flags of a compression.
 constexpr uint32_t kChunkStart = 1;

@@ -29,9 +29,28 @@ using Sixteen = uint32_t __attribute__((vector_size(64)));
 template <class W>
 constexpr int kLanes = sizeof(W) / 4;
 
+// (Helpers that take an index pack are functions, not lambdas: a lambda is not always inlined,
+// and a call would move the vectors through memory.)
+template <class W, size_t... I>
+QUANDREL_B3_INLINE W SplatOf(uint32_t x, std::index_sequence<I...>) {
+    // A broadcast of word 0; a constructor of equal words becomes one insert per word here.
+    const Quad first = {x, 0, 0, 0};
+    return __builtin_shufflevector(first, first, ((void)I, 0)...);
+}
+
 template <class W>
 QUANDREL_B3_INLINE W Splat(uint32_t x) {
-    return W{} + x;
+    if constexpr (kLanes<W> == 1) {
+        return x;
+    } else {
+        return SplatOf<W>(x, std::make_index_sequence<kLanes<W>>{});
+    }
+}
+
+// Each 32-bit word rotated right by `bytes` whole bytes (little-endian words).
+template <size_t bytes, class B, size_t... I>
+QUANDREL_B3_INLINE B RotateBytes(B x, std::index_sequence<I...>) {
+    return __builtin_shufflevector(x, x, ((I & ~size_t{3}) + ((I + bytes) & 3))...);
 }
 
 template <int n, class W>
@@ -42,10 +61,8 @@ QUANDREL_B3_INLINE W RotateRight(W x) {
         using Bytes = uint8_t __attribute__((vector_size(32)));
         using Half = uint8_t __attribute__((vector_size(16)));
         using B = std::conditional_t<sizeof(W) == 32, Bytes, Half>;
-        const B bytes = reinterpret_cast<B>(x);
-        return reinterpret_cast<W>([&]<size_t... I>(std::index_sequence<I...>) {
-            return __builtin_shufflevector(bytes, bytes, (I & ~size_t{3}) + ((I + n / 8) & 3)...);
-        }(std::make_index_sequence<sizeof(W)>{}));
+        return reinterpret_cast<W>(
+            RotateBytes<n / 8>(reinterpret_cast<B>(x), std::make_index_sequence<sizeof(W)>{}));
     } else {
         return (x >> n) | (x << (32 - n));
     }
@@ -85,7 +102,13 @@ QUANDREL_B3_INLINE void CompressWords(W* h, const W* m, W counterLow, W counterH
     W v[16] = {h[0],     h[1],     h[2],       h[3],        h[4],        h[5],        h[6],        h[7],
                Splat<W>(kIv[0]), Splat<W>(kIv[1]), Splat<W>(kIv[2]), Splat<W>(kIv[3]),
                counterLow, counterHigh, blockLength, flags};
-    [&]<size_t... R>(std::index_sequence<R...>) { (Round<R>(v, m), ...); }(std::make_index_sequence<7>{});
+    Round<0>(v, m);
+    Round<1>(v, m);
+    Round<2>(v, m);
+    Round<3>(v, m);
+    Round<4>(v, m);
+    Round<5>(v, m);
+    Round<6>(v, m);
     if (out != nullptr) {
         for (int i = 0; i < 8; ++i) {
             out[i] = v[i] ^ v[i + 8];
@@ -100,15 +123,18 @@ QUANDREL_B3_INLINE void CompressWords(W* h, const W* m, W counterLow, W counterH
 
 // ---- Several inputs side by side (x86 only, little-endian words loaded as they lie) ----
 
+template <class W, int P0, int P1, int P2, int P3, size_t... I>
+QUANDREL_B3_INLINE W ShuffleQuartersOf(W a, W b, std::index_sequence<I...>) {
+    constexpr size_t kN = kLanes<W>;
+    constexpr int kPick[4] = {P0, P1, P2, P3};
+    return __builtin_shufflevector(a, b, ((I & ~size_t{3}) + (kPick[I & 3] & 3) + (kPick[I & 3] >> 2) * kN)...);
+}
+
 // A shuffle of the 128-bit quarters of two vectors: in each quarter q, the result takes words
-// Pick(0..3) where 0..3 index a's quarter q and 4..7 b's.
+// P0..P3 where 0..3 index a's quarter q and 4..7 b's.
 template <class W, int P0, int P1, int P2, int P3>
 QUANDREL_B3_INLINE W ShuffleQuarters(W a, W b) {
-    constexpr size_t kN = kLanes<W>;
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-        constexpr int kPick[4] = {P0, P1, P2, P3};
-        return __builtin_shufflevector(a, b, ((I & ~size_t{3}) + (kPick[I & 3] & 3) + (kPick[I & 3] >> 2) * kN)...);
-    }(std::make_index_sequence<kN>{});
+    return ShuffleQuartersOf<W, P0, P1, P2, P3>(a, b, std::make_index_sequence<kLanes<W>>{});
 }
 
 // Transposes the 4x4 word matrix held in each 128-bit quarter of r[0..3]; its own inverse.
