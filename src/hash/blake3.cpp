@@ -31,27 +31,26 @@ void StoreCv(const uint32_t cv[8], uint8_t* out) {
     }
 }
 
-bool Always(const CpuFeatures&) { return true; }
 #if defined(__x86_64__)
-bool HasSse41(const CpuFeatures& cpu) { return cpu.sse41; }
-bool HasAvx2(const CpuFeatures& cpu) { return cpu.avx2; }
-bool HasAvx512(const CpuFeatures& cpu) { return cpu.avx512; }
+constexpr bool HasSse41(const CpuFeatures& cpu) { return cpu.sse41; }
+constexpr bool HasAvx2(const CpuFeatures& cpu) { return cpu.avx2; }
+constexpr bool HasAvx512(const CpuFeatures& cpu) { return cpu.avx512; }
 #endif
 
-constexpr KernelPath<LaneKernel> kPaths[] = {
+constexpr CpuPath<LaneKernel> kPaths[] = {
 #if defined(__x86_64__)
-    {"AVX-512", {16, ChunksAvx512, ParentsAvx512}, HasAvx512},
-    {"AVX2", {8, ChunksAvx2, ParentsAvx2}, HasAvx2},
-    {"SSE4.1", {4, ChunksSse41, ParentsSse41}, HasSse41},
+    {"AVX-512", HasAvx512, {16, ChunksAvx512, ParentsAvx512}},
+    {"AVX2", HasAvx2, {8, ChunksAvx2, ParentsAvx2}},
+    {"SSE4.1", HasSse41, {4, ChunksSse41, ParentsSse41}},
 #endif
-    {"portable", {1, ChunksPortable, ParentsPortable}, Always},
+    {"portable", AnyCpu, {1, ChunksPortable, ParentsPortable}},
 };
 
 // Runs count inputs through the usable kernels, widest first; `run` hashes one kernel's worth.
 template <class Run>
 void ForEachLaneGroup(size_t count, Run&& run) {
     const CpuFeatures& cpu = Cpu();
-    for (const KernelPath<LaneKernel>& path : kPaths) {
+    for (const CpuPath<LaneKernel>& path : kPaths) {
         if (!path.Usable(cpu)) {
             continue;
         }
@@ -81,7 +80,7 @@ void ParentsPortable(const uint8_t* input, uint8_t* out) {
     StoreCv(cv, out);
 }
 
-std::span<const KernelPath<LaneKernel>> LaneKernels() { return kPaths; }
+std::span<const CpuPath<LaneKernel>> LaneKernels() { return kPaths; }
 
 void HashChunks(const uint8_t* input, size_t count, uint64_t counter, uint8_t* out) {
     ForEachLaneGroup(count, [&](const LaneKernel& kernel) {
@@ -93,7 +92,7 @@ void HashChunks(const uint8_t* input, size_t count, uint64_t counter, uint8_t* o
 }
 
 void HashParents(const uint8_t* input, size_t count, uint8_t* out) {
-    const LaneKernel& kernel = SelectKernel(LaneKernels());
+    const LaneKernel& kernel = ChoosePath(LaneKernels());
     for (; count >= kernel.Lanes; count -= kernel.Lanes) {
         kernel.Parents(input, out);
         input += kernel.Lanes * kBlockLength;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hash/checksum_kernels.h"
+#include "hash/cpu_paths.h"
 
 namespace quandrel::blake3 {
 
@@ -64,7 +64,7 @@ struct LaneKernel {
 };
 
 // Every path, widest first; the last one is portable (one lane) and always usable.
-std::span<const KernelPath<LaneKernel>> LaneKernels();
+std::span<const CpuPath<LaneKernel>> LaneKernels();
 
 // Hash count whole chunks or parent nodes with the widest usable kernels, narrower ones taking
 // what is left over.

@@ -249,7 +249,7 @@ TEST(Blake3Test, LaneKernelsMatchPortableAcrossTheCounterCarry) {
     std::mt19937 random(3);
     const std::string input = RandomBytes(random, 16 * kChunkLength);
     const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
-    for (const KernelPath<LaneKernel>& path : LaneKernels()) {
+    for (const CpuPath<LaneKernel>& path : LaneKernels()) {
         if (!path.Usable(DetectedCpu())) {
             continue;
         }
