@@ -1,6 +1,7 @@
 #include "hash/blake3.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -117,11 +118,12 @@ namespace {
 
 // The largest subtree hashed in one go: its chaining values stay in the first-level cache.
 constexpr size_t kMaxSubtreeChunks = 512;
-// Whole chunks are taken in rounds of at most this many; a round of at least kShareChunks is
-// split between this thread and the second core. Below that, waking the other thread costs more
-// than it saves.
+// Whole chunks are taken in rounds of at most kRoundChunks. A round of at least kShareChunks is
+// offered to the second core as well, cut into subtrees of at most kSharedSubtreeChunks, so that
+// neither thread waits long for the other's last subtree.
 constexpr size_t kRoundChunks = 1024;
 constexpr size_t kShareChunks = 256;
+constexpr size_t kSharedSubtreeChunks = 128;
 
 // A complete subtree of a power of two chunks, starting at a multiple of its size.
 struct Subtree {
@@ -143,15 +145,17 @@ void HashSubtree(Subtree& tree) {
     std::memcpy(tree.Cv, levels[current], kCvLength);
 }
 
-struct SubtreeRange {
-    Subtree* First;
+// Subtrees that this thread and the second core take one at a time.
+struct SubtreeQueue {
+    Subtree* Trees;
     size_t Count;
+    std::atomic<size_t> Next{0};
 };
 
-void HashSubtrees(void* context) {
-    const SubtreeRange& range = *static_cast<SubtreeRange*>(context);
-    for (size_t i = 0; i < range.Count; ++i) {
-        HashSubtree(range.First[i]);
+void TakeSubtrees(void* context) {
+    SubtreeQueue& queue = *static_cast<SubtreeQueue*>(context);
+    for (size_t i = queue.Next++; i < queue.Count; i = queue.Next++) {
+        HashSubtree(queue.Trees[i]);
     }
 }
 
@@ -196,10 +200,9 @@ void THash_BLAKE3::HashWholeChunks(const uint8_t* data, size_t chunks) {
     while (chunks > 0) {
         const size_t round = std::min(chunks, kRoundChunks);
         const bool share = round >= kShareChunks;
-        // Shared rounds are cut at least in two, so that each thread has a subtree.
-        const size_t largest = share ? std::min(kMaxSubtreeChunks, std::bit_floor(round) / 2) : kMaxSubtreeChunks;
         // The round as complete subtrees, each as large as its start and the rest allow.
-        Subtree trees[32];  // at most two of each size
+        const size_t largest = share ? kSharedSubtreeChunks : kMaxSubtreeChunks;
+        Subtree trees[32];  // at most two of each size below `largest`, and the rest of that size
         size_t count = 0;
         for (size_t done = 0; done < round; ++count) {
             const uint64_t counter = m_chunks + done;
@@ -210,23 +213,13 @@ void THash_BLAKE3::HashWholeChunks(const uint8_t* data, size_t chunks) {
             trees[count] = Subtree{data + done * kChunkLength, size, counter, {}};
             done += size;
         }
+        SubtreeQueue queue{trees, count};
         SecondCore second;
-        size_t mine = count;
-        SubtreeRange theirs{};
         if (share) {
-            // This thread takes subtrees from the front until it has half the round.
-            size_t taken = 0;
-            for (mine = 0; mine < count && 2 * taken < round; ++mine) {
-                taken += trees[mine].Chunks;
-            }
-            theirs = SubtreeRange{trees + mine, count - mine};
-            if (theirs.Count == 0 || !second.TryStart(HashSubtrees, &theirs)) {
-                mine = count;
-            }
+            second.TryStart(TakeSubtrees, &queue);
         }
-        SubtreeRange own{trees, mine};
-        HashSubtrees(&own);
-        second.Wait();
+        TakeSubtrees(&queue);
+        second.Finish();
         for (size_t i = 0; i < count; ++i) {
             PushSubtree(trees[i].Cv, std::countr_zero(trees[i].Chunks));
         }

@@ -32,9 +32,13 @@ public:
         return true;
     }
 
-    void Wait() {
+    void Finish() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_done; });
+        if (m_job != nullptr) {
+            m_job = nullptr;  // not begun: withdrawn
+        } else {
+            m_changed.wait(lock, [&] { return m_done; });
+        }
         m_busy = false;
     }
 
@@ -71,7 +75,7 @@ private:
     std::condition_variable m_changed;
     SecondCore::Job m_job = nullptr;
     void* m_context = nullptr;
-    bool m_busy = false;  // a job was started and its caller has not collected it yet
+    bool m_busy = false;  // a job was offered and its caller has not finished it yet
     bool m_done = false;
     bool m_stop = false;
     std::thread m_thread;  // last: starts once the members it uses exist
@@ -92,9 +96,9 @@ bool SecondCore::TryStart(Job job, void* context) {
     return m_started;
 }
 
-void SecondCore::Wait() {
+void SecondCore::Finish() {
     if (m_started) {
-        Worker::Instance().Wait();
+        Worker::Instance().Finish();
         m_started = false;
     }
 }
