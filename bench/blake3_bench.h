@@ -3,5 +3,5 @@
 
 #include <string>
 
-// Returns the number of goals missed.
+// Returns the number of goals missed, or -1 when b3sum cannot be run.
 int RunBlake3Bench(const std::string& memoryBuffer, int rounds);

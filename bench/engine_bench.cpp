@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     }
     if (blake3) {
         const int missed = RunBlake3Bench(Buffer(), rounds > 0 ? rounds : 3);
+        if (missed < 0) {
+            return 1;
+        }
         std::printf("\n%d goal(s) missed in this run.\n", missed);
         return 0;
     }
