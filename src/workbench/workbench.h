@@ -5,6 +5,7 @@
 // Speichern = save, Laden = load, Checksumme = checksum, Dateipfad = file path, Typ = type.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,9 +63,23 @@ struct RunOutcome {
     bool OtherTypeMatched = false;  // the selected type did not match; the search found another one
 };
 
+// The error log of a run. The run's first entry starts the file afresh with the banner; later
+// entries are added at its end, so each costs the same however many came before. Entries the file
+// system refused wait for the next write that succeeds.
+struct ErrorLogState {
+    std::string Banner;                // the run's banner lines, once the run list exists
+    std::string Path;                  // the file that holds the run's entries; empty before the first
+    std::string Pending;               // lines not yet in the file, in Windows-1252 with CR LF
+    std::chrono::steady_clock::time_point LastSync;
+};
+
 class Workbench {
 public:
     Workbench(WindowPort& port, WorkbenchEnvironment environment);
+    // Makes the error log's last entries durable.
+    ~Workbench();
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
 
     // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
     void FormCreate();
@@ -144,8 +159,9 @@ private:
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;
-    std::optional<std::vector<std::string>> m_errorLogLines;  // the run list, once created
+    ErrorLogState m_errorLog;
     bool m_closeRequested = false;
+    bool m_configTooLargeReported = false;
 };
 
 }  // namespace quandrel

@@ -12,9 +12,9 @@ namespace {
 
 class CommandLineTest : public WorkbenchTest {
 protected:
-    // A workbench with these arguments, after InitPaths, in English, with logging off unless the
-    // command line turns it on; runs ProcessParameters.
-    Workbench& Run(std::vector<std::string> arguments) {
+    // A workbench with these arguments, after InitPaths, in English, with logging as given (else
+    // off unless the command line turns it on); runs ProcessParameters.
+    Workbench& Run(std::vector<std::string> arguments, bool logging = false) {
         WorkbenchEnvironment environment = Environment();
         environment.Arguments = std::move(arguments);
         m_cli = std::make_unique<Workbench>(port, environment);
@@ -22,6 +22,7 @@ protected:
         m_cli->Config.English = true;
         m_cli->Config.ErrorLogPath = "/logs/";
         m_cli->Config.ErrorLogFileName = "ErrorLog.txt";
+        m_cli->Config.ErrorLogMode = logging;
         m_cli->ProcessParameters();
         return *m_cli;
     }
@@ -98,9 +99,32 @@ TEST_F(CommandLineTest, MissingFileLeavesCreationUndone) {
 }
 
 TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
-    Run({"\\\\x.txt"});
-    ASSERT_EQ(port.MessageBoxes.size(), 1u);
-    EXPECT_EQ(port.MessageBoxes[0].Text.rfind("Can´t find file \r\n/opt/quandrel/", 0), 0u);
+    const std::string path = folder.Write("report.txt", "report");
+    // A file item, a checksum file to load and one to save: each is reported missing.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string box;
+        std::string log;
+    } cases[] = {
+        {{"\\\\x.txt"}, "Can´t find file \r\n/opt/quandrel///x.txt",
+         "(OTHER) parameter: Can´t find file \r\n/opt/quandrel///x.txt"},
+        {{"-load:\\\\sub\\x.chksum"}, "Can´t find \r\n/opt/quandrel/\\\\sub\\x.chksum",
+         "(OTHER) Can´t open checksum-file: file not found"},
+        {{path, "-mode:CRC-32", "-save:\\\\sub\\x.chksum"}, "Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum",
+         "(OTHER) parameter: Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        port.MessageBoxes.clear();
+        files.Files.clear();
+        Workbench& cli = Run(c.arguments, true);
+        ASSERT_EQ(port.MessageBoxes.size(), 1u);
+        EXPECT_EQ(port.MessageBoxes[0].Text, c.box);
+        EXPECT_NE(Windows1252ToUtf8(files.Files[kLogPath]).find("14.12.2024: " + c.log + "\r\n"), std::string::npos)
+            << files.Files[kLogPath];
+        EXPECT_TRUE(cli.Outcome.Failed);
+        EXPECT_EQ(files.Files.size(), 1u) << "the log alone";
+    }
 }
 
 TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
