@@ -69,7 +69,7 @@ void Workbench::ProcessParameters() {
                 Outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
-            const int index = FindTypeIndex(p.Value);
+            const int index = FindTypeIndexOfTypedName(p.Value);
             if (index != -1) {
                 m_port.SelectType(index);
                 InputGiven = true;

@@ -125,6 +125,8 @@ public:
     int ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
                        Buttons buttons, int helpContext = 0);
     int FindTypeIndex(const std::string& name);
+    // Where a person types a type: its display name exactly, or one of its short names in any case.
+    int FindTypeIndexOfTypedName(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
     TProgramConfig Config;

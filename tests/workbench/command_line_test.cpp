@@ -73,6 +73,41 @@ TEST_F(CommandLineTest, KeywordsInAnyCaseButModeValueExact) {
     EXPECT_FALSE(cli.Config.SilentMode);
 }
 
+TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
+    const struct {
+        const char* mode;
+        const char* selected;  // nullptr: "Can´t find checksumtype."
+    } cases[] = {
+        {"md5", "Message Digest 5"},
+        {"SHA-1", "Secure Hash Algorithm 1"},
+        {"rmd160", "Ripe Message Digest 160"},
+        {"CRC32", "CRC-32"},
+        {"sha256", "SHA-256"},
+        {"sha-256", "SHA-256"},
+        {"SHA3-256", "SHA3-256"},
+        {"B2", "BLAKE2b-512"},
+        {"xxh3", "XXH3-64"},
+        {"XXH128", "XXH3-128"},
+        {"crc32c", "CRC-32C"},
+        {"MD 5", nullptr},
+    };
+    for (const auto& c : cases) {
+        port.MessageBoxes.clear();
+        Workbench& cli = Run({std::string("-mode:") + c.mode});
+        if (c.selected != nullptr) {
+            ASSERT_NE(port.SelectedType(), -1) << c.mode;
+            EXPECT_EQ(port.TypeEntry(port.SelectedType()), c.selected);
+            EXPECT_TRUE(port.MessageBoxes.empty()) << c.mode;
+            EXPECT_FALSE(cli.Outcome.Failed) << c.mode;
+        } else {
+            EXPECT_EQ(port.SelectedType(), -1) << c.mode;
+            ASSERT_EQ(port.MessageBoxes.size(), 1u) << c.mode;
+            EXPECT_EQ(port.MessageBoxes[0].Text, "Can´t find checksumtype.");
+            EXPECT_TRUE(cli.Outcome.Failed) << c.mode;
+        }
+    }
+}
+
 TEST_F(CommandLineTest, LaterModeOverridesAndUnknownModeWarnsOnce) {
     Workbench& cli = Run({"-mode:Tiger", "-mode:Nothing", "-silent:"});
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "Tiger");
@@ -156,6 +191,14 @@ TEST_F(CommandLineTest, SilentRunCreatesSavesAndExits) {
     EXPECT_NE(files.Files[sums].find("Typ=CRC-32\r\nValue=" + cli.GeneratedChecksum.Value + "\r\n"),
               std::string::npos);
     EXPECT_FALSE(cli.Outcome.Failed);
+}
+
+TEST_F(CommandLineTest, ShortNameSavesTheDisplayName) {
+    const std::string path = folder.Write("report.txt", "report");
+    Workbench& cli = Run({path, "-mode:sha256", "-save:/sums/a.chksum", "-silent:"});
+    EXPECT_EQ(cli.GeneratedChecksum.TypeName, "SHA-256");
+    EXPECT_NE(files.Files["/sums/a.chksum"].find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
+              std::string::npos);
 }
 
 TEST_F(CommandLineTest, TwoSaveItemsWriteTwoFiles) {
