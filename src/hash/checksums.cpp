@@ -1,8 +1,17 @@
 #include "hash/checksums.h"
 
 #include "hash/checksum_kernels.h"
+#include "hash/pieces.h"
 
 namespace quandrel {
+
+void TChecksum::UpdatePieces(const uint8_t* pieces, int64_t length) {
+    const int64_t whole = length - length % kPieceSize;
+    Update(pieces, static_cast<int32_t>(whole));
+    if (whole < length) {
+        UpdatePiece(*this, pieces + whole, length - whole);
+    }
+}
 
 // Each call takes the fastest path the active feature set allows; all give the same register.
 
