@@ -44,6 +44,8 @@ public:
     // than kReadLimit is read in part.
     static IniFile Load(FileAccess& files, const std::string& path);
 
+    // Whether the file has a section of that name.
+    bool HasSection(std::string_view section) const { return FindSectionBody(section) != std::string::npos; }
     // The key's value, or nothing when the section or the key is missing.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,

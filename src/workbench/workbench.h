@@ -140,6 +140,9 @@ private:
     // Reports a text that Windows-1252 cannot hold.
     void RefuseText();
     void RequestClose();
+    // Loads the line of the current file from a sums list; nothing when the file is an INI
+    // checksum file or no list at all, which then go the usual way.
+    std::optional<bool> LoadSumsList(const std::string& name);
 
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
