@@ -261,4 +261,13 @@ void Workbench::Button_DateiAuswahlClick() {
     }
 }
 
+void Workbench::FileDropped(const std::string& path) {
+    if (!m_files.Exists(path)) {
+        return;
+    }
+    Radio_Datei1Click();
+    m_port.Dialog(DialogKind::OpenDialog1).FileName = path;
+    m_port.SetFieldText(Field::Edit_Dateipfad, path);
+}
+
 }  // namespace quandrel

@@ -98,6 +98,8 @@ public:
 
     // The file chooser of the File page.
     void Button_DateiAuswahlClick();
+    // A file dropped onto the window: selected as the chooser selects one, on the File page.
+    void FileDropped(const std::string& path);
 
     // Language.
     void LangImageClick();
