@@ -74,7 +74,14 @@ THashClass ClassOfTypeName(std::string_view name) {
     }
     for (const Alias& alias : kAliases) {
         if (SameIgnoringCase(alias.Name, name)) {
-            return FindHashType(alias.ClassSuffix);
+            name = alias.ClassSuffix;
+            break;
+        }
+    }
+    // The whole class name after its prefix, as BsdTag writes it ("CRC16_CCITT").
+    for (const HashTypeEntry& entry : HashTypeList()) {
+        if (SameIgnoringCase(ClassNameSuffix(entry.Class), name)) {
+            return entry.Class;
         }
     }
     return FindHashType(name);
