@@ -113,6 +113,8 @@ public:
 
     // The file chooser of the File page.
     void Button_DateiAuswahlClick();
+    // A file dropped onto the window: selected as the chooser selects one, on the File page.
+    void FileDropped(const std::string& path);
 
     // Language.
     void LangImageClick();
@@ -157,6 +159,9 @@ private:
     // Reports a text that Windows-1252 cannot hold.
     void RefuseText();
     void RequestClose();
+    // Loads the line of the current file from a sums list; nothing when the file is an INI
+    // checksum file or no list at all, which then go the usual way.
+    std::optional<bool> LoadSumsList(const std::string& name);
 
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
