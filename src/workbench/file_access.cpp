@@ -46,6 +46,8 @@ public:
 
     std::unique_ptr<TStream> OpenForReading(const std::string& path) override { return OpenFileStream(path); }
 
+    std::optional<FileIdentity> Identify(const std::string& path) override { return FileIdentityOf(path); }
+
     bool Replace(const std::string& path, std::string_view content) override {
         if (path.empty()) {
             return false;
@@ -216,6 +218,16 @@ private:
 };
 
 }  // namespace
+
+std::optional<FileIdentity> FileIdentityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const auto nanoseconds = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), st.st_size,
+                        nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
 
 SystemCalls RealSystemCalls() {
     return SystemCalls{

@@ -2,13 +2,29 @@
 // (they run as root, where permissions refuse nothing).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "hash/hash.h"
 
 namespace quandrel {
+
+// One state of a file: the same file (device and inode), unwritten since (size, modification and
+// change time; the change time moves with every write, also one that restores the modification time).
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t Modified = 0;  // nanoseconds
+    int64_t Changed = 0;   // nanoseconds
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the path names, after following symbolic links; nothing when it has none.
+std::optional<FileIdentity> FileIdentityOf(const std::string& path);
 
 class FileAccess {
 public:
@@ -17,6 +33,9 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Opens a file for reading; throws EFileError when it cannot be opened.
     virtual std::unique_ptr<TStream> OpenForReading(const std::string& path) = 0;
+    // The identity of the file, so that a digest of it can be used again while it is unchanged;
+    // nothing when the file system cannot tell.
+    virtual std::optional<FileIdentity> Identify(const std::string& /*path*/) { return std::nullopt; }
     // Replaces the file atomically and whole (a temporary file in the same folder, fsync, rename;
     // links and unwritable folders are rewritten in place). False when the write is refused;
     // the old file then stays byte for byte.

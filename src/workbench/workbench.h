@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hash/hash_manager.h"
+#include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/window_port.h"
 
@@ -120,6 +121,8 @@ public:
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
+    // The digests of files hashed during the command-line run, for its later records.
+    DigestReuse& Reuse() { return m_reuse; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
     // The path of ChecksumConfig.ini.
     std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
@@ -144,6 +147,7 @@ private:
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;
+    DigestReuse m_reuse;
     std::optional<std::vector<std::string>> m_errorLogLines;  // the run list, once created
     bool m_closeRequested = false;
 };
