@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hash/hash_manager.h"
+#include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/window_port.h"
 
@@ -139,6 +140,8 @@ public:
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
+    // The digests of files hashed during the command-line run, for its later records.
+    DigestReuse& Reuse() { return m_reuse; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
     // The path of ChecksumConfig.ini.
     std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
@@ -167,6 +170,7 @@ private:
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;
     ErrorLogState m_errorLog;
+    DigestReuse m_reuse;
     bool m_closeRequested = false;
     bool m_configTooLargeReported = false;
 };
