@@ -66,8 +66,12 @@ class Workbench {
 public:
     Workbench(WindowPort& port, WorkbenchEnvironment environment);
 
-    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
+    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode. Its two halves
+    // apart: the window's state and texts, then the command line. A window that shows itself while
+    // the command line runs calls them on either side of showing.
     void FormCreate();
+    void PrepareWindowState();
+    void RunCommandLine();
     void InitPaths();
     void LoadConfiguration();
     void ProcessParameters();
