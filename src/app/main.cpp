@@ -3,6 +3,7 @@
 // loaded only when a display is used, so that a batch run starts without them.
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "app/window_module.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "sums/options.h"
+#include "sums/sums_run.h"
 #include "workbench/configuration.h"
 #include "workbench/short_date.h"
 #include "workbench/workbench.h"
@@ -63,6 +66,7 @@ quandrel::WindowMain LoadWindowModule(const std::string& programFolder) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(quandrel::kUsage, stdout);
+        std::fputs(quandrel::sums::kSumsUsage, stdout);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -71,6 +75,15 @@ int main(int argc, char** argv) {
     }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
+
+    // The GNU-style command line, chosen by its first argument; the described items never look
+    // like its options (they carry a colon, or are paths or bare words).
+    if (argc >= 2 && quandrel::sums::IsSumsOption(argv[1])) {
+        quandrel::sums::SumsIo io;
+        io.Progress = ::isatty(STDERR_FILENO) ? stderr : nullptr;
+        io.Usage = std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage;
+        return quandrel::sums::RunSums(std::vector<std::string>(argv + 1, argv + argc), io);
+    }
 
     const std::string executable = ExecutablePath();
     quandrel::WorkbenchEnvironment environment;
