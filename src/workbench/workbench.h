@@ -82,8 +82,12 @@ public:
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
+    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode. Its two halves
+    // apart: the window's state and texts, then the command line. A window that shows itself while
+    // the command line runs calls them on either side of showing.
     void FormCreate();
+    void PrepareWindowState();
+    void RunCommandLine();
     void InitPaths();
     void LoadConfiguration();
     void ProcessParameters();
