@@ -30,6 +30,7 @@ public:
     bool IdentifyFiles = true;
     int Writes = 0;  // replaces that went through
     int Opens = 0;   // files opened for reading
+    std::map<std::string, int> OpensOf;  // the same, per path
 };
 
 // A file's bytes as a stream that claims the size given (more than it holds: a file that shrank
