@@ -41,11 +41,12 @@ const EVP_MD* Fetched(LibraryDigest algorithm) {
     return fetched[static_cast<size_t>(algorithm)];
 }
 
-[[noreturn]] void Fail(LibraryDigest algorithm, const char* what) {
+// "SHA-256 cannot be computed: OpenSSL <what> SHA2-256<why>"
+[[noreturn]] void Fail(LibraryDigest algorithm, const char* what, const char* why = "") {
     ERR_clear_error();
     const AlgorithmName& name = NameOf(algorithm);
-    throw EHashUnavailable(std::string(name.Display) + " cannot be computed: " + what + " (OpenSSL " +
-                           name.Library + ")");
+    throw EHashUnavailable(std::string(name.Display) + " cannot be computed: OpenSSL " + what + " " + name.Library +
+                           why);
 }
 
 }  // namespace
@@ -65,17 +66,17 @@ void TLibraryDigest::Reset() {
     m_context->Started = false;
     const EVP_MD* md = Fetched(m_algorithm);
     if (md == nullptr) {
-        Fail(m_algorithm, "the library offers no implementation of it; is its default provider missing?");
+        Fail(m_algorithm, "offers no", " here (is its default provider missing?)");
     }
     if (m_context->Digest == nullptr || EVP_DigestInit_ex2(m_context->Digest, md, nullptr) != 1) {
-        Fail(m_algorithm, "the library could not start it");
+        Fail(m_algorithm, "could not start");
     }
     m_context->Started = true;
 }
 
 void TLibraryDigest::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
     if (!m_context->Started || EVP_DigestUpdate(m_context->Digest, data, static_cast<size_t>(length)) != 1) {
-        Fail(m_algorithm, "the library refused the input");
+        Fail(m_algorithm, "refused the input of");
     }
 }
 
@@ -84,7 +85,7 @@ void TLibraryDigest::Finish() {
     if (!m_context->Started || EVP_DigestFinal_ex(m_context->Digest, m_digest.data(), &size) != 1 ||
         static_cast<int32_t>(size) != DigestSize()) {
         SecureWipe(m_digest.data(), m_digest.size());
-        Fail(m_algorithm, "the library could not finish it");
+        Fail(m_algorithm, "could not finish");
     }
     m_context->Started = false;
 }

@@ -1,5 +1,6 @@
 // The checksum types in the order of the type list. The type search and its first match follow
 // this order, so it is part of the program's behaviour: further types come after the first 28.
+#include "hash/blake3.h"
 #include "hash/checksums.h"
 #include "hash/crc32c.h"
 #include "hash/hash_types.h"
@@ -63,6 +64,7 @@ void RegisterHashTypes() {
         {"SHA3-512", "Hash", &ClassOf<THash_SHA3_512>()},
         {"BLAKE2s-256", "Hash", &ClassOf<THash_BLAKE2s256>()},
         {"BLAKE2b-512", "Hash", &ClassOf<THash_BLAKE2b512>()},
+        {"BLAKE3", "Hash", &ClassOf<THash_BLAKE3>()},
         {"XXH64", "Hash", &ClassOf<THash_XXH64>()},
         {"XXH3-64", "Hash", &ClassOf<THash_XXH3_64>()},
         {"XXH3-128", "Hash", &ClassOf<THash_XXH3_128>()},

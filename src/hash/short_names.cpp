@@ -86,6 +86,8 @@ constexpr std::array kShortNames = {
     ShortName{"BLAKE2b512", "BLAKE2b-512"},
     ShortName{"BLAKE2b-512", "BLAKE2b-512"},
     ShortName{"B2", "BLAKE2b-512"},
+    ShortName{"BLAKE3", "BLAKE3"},
+    ShortName{"B3", "BLAKE3"},
     ShortName{"XXH64", "XXH64"},
     ShortName{"XXH3", "XXH3-64"},
     ShortName{"XXH3-64", "XXH3-64"},

@@ -181,4 +181,28 @@ TEST_F(BatchRun, AFailedWriteOfHelpOrVersionIsAFailure) {
     }
 }
 
+TEST_F(BatchRun, ShortNameAndATypeFromALibrary) {
+    const std::string file = program.Write("report.txt", "report");
+    ProgramRun run = program.Run({file, "-mode:sha256", "-save:\\sums.chksum", "-exit:"});
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_NE(program.Read("sums.chksum").find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
+              std::string::npos);
+}
+
+TEST_F(BatchRun, ALibraryThatCannotComputeATypeIsAnErrorNotADigest) {
+    // A library configuration that loads only the provider without algorithms.
+    const std::string config = program.Write(
+        "openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n[providers]\nnull = null\n"
+                       "[null]\nactivate = 1\n");
+    const std::string file = program.Write("report.txt", "report");
+    ProgramRun run =
+        program.Run({file, "-mode:SHA-256", "-save:\\sums.chksum", "-exit:"}, {{"OPENSSL_CONF", config}});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Errors.find("SHA-256 cannot be computed"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(program.Exists("sums.chksum"));
+    // Types that need no such library still work.
+    run = program.Run({file, "-mode:XXH64", "-exit:"}, {{"OPENSSL_CONF", config}});
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+}
+
 }  // namespace

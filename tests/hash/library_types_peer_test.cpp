@@ -1,5 +1,5 @@
-// The library-backed types against independent tools that Debian ships (coreutils' sha*sum and
-// b2sum, xxhsum, Python's hashlib) on a few hundred random inputs from 0 bytes to several MiB, each
+// The further types against independent tools that Debian ships (coreutils' sha*sum and b2sum,
+// b3sum, xxhsum, Python's hashlib) on a few hundred random inputs from 0 bytes to several MiB, each
 // hashed as a file and fed in uneven pieces; CRC-32C against a bitwise reference.
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ToolCase{"SHA3-384", std::string(kPythonHashlib) + "sha3_384"},
                     ToolCase{"SHA3-512", std::string(kPythonHashlib) + "sha3_512"},
                     ToolCase{"BLAKE2s-256", std::string(kPythonHashlib) + "blake2s"},
-                    ToolCase{"BLAKE2b-512", "b2sum"}, ToolCase{"XXH64", "xxhsum -H1"},
+                    ToolCase{"BLAKE2b-512", "b2sum"}, ToolCase{"BLAKE3", "b3sum --no-names"}, ToolCase{"XXH64", "xxhsum -H1"},
                     ToolCase{"XXH3-128", "xxhsum -H2"}, ToolCase{"XXH3-64", "xxhsum -H3"}),
     [](const testing::TestParamInfo<ToolCase>& info) {
         std::string name = info.param.TypeName;

@@ -16,12 +16,13 @@ TEST(Registry, TypeListInItsOrder) {
     std::vector<HashTypeItem> list{{"already there", nullptr}};
     FillHashTypeList(list);
     // The 28 first types, then the further ones.
-    ASSERT_EQ(list.size(), 45u);
+    ASSERT_EQ(list.size(), 46u);
     EXPECT_EQ(list[0].Name, "already there");
     EXPECT_EQ(list[1].Name, "Message Digest 4");
     EXPECT_EQ(list[28].Name, "CRC-32");
     EXPECT_EQ(list[29].Name, "SHA-224");
-    EXPECT_EQ(list[44].Name, "CRC-32C");
+    EXPECT_EQ(list[41].Name, "BLAKE3");
+    EXPECT_EQ(list[45].Name, "CRC-32C");
     for (size_t i = 1; i < list.size(); ++i) {
         EXPECT_EQ(FindHashType(list[i].Name), list[i].Class) << list[i].Name;
         EXPECT_EQ(HashTypeName(list[i].Class), list[i].Name);

@@ -27,6 +27,7 @@ TEST(ShortNames, SelectTheirTypeInAnyCase) {
         {"BLAKE2b", "BLAKE2b-512", "BLAKE2b-512"},
         {"b2", "BLAKE2b-512", "BLAKE2b-512"},
         {"B2s", "BLAKE2s-256", "BLAKE2s-256"},
+        {"b3", "BLAKE3", "BLAKE3"},
         {"XXH3", "XXH3-64", "XXH3-64"},
         {"xxh128", "XXH3-128", "XXH3-128"},
         {"CRC32C", "CRC-32C", "CRC-32C"},

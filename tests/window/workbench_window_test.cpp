@@ -231,6 +231,25 @@ private slots:
         QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Message Digest 5"));
     }
 
+    void typedShortNameCreatesWithItsType() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Radio_Text1, Qt::LeftButton);
+        form.Memo_Text->setFocus();
+        QTest::keyClicks(form.Memo_Text, QStringLiteral("abc"));
+        form.ComboBox1->lineEdit()->clear();
+        QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("sha256"));
+        QTest::mouseClick(form.Button_TextErstellen, Qt::LeftButton);
+        QCOMPARE(form.Edit_Checksumme->text(),
+                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex().toUpper()));
+        QCOMPARE(form.StatusText(), std::string("Checksum successful created"));
+        // The last of the list is as reachable as the first.
+        form.SelectType(form.TypeCount() - 1);
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("CRC-32C"));
+    }
+
     void fileModeCreatesComparesSavesAndLoadsThroughTheDialogs() {
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;

@@ -87,6 +87,7 @@ TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
         {"sha-256", "SHA-256"},
         {"SHA3-256", "SHA3-256"},
         {"B2", "BLAKE2b-512"},
+        {"B3", "BLAKE3"},
         {"xxh3", "XXH3-64"},
         {"XXH128", "XXH3-128"},
         {"crc32c", "CRC-32C"},
