@@ -233,6 +233,45 @@ TEST_F(SumsCompare, ReadsTheListsOfOtherTools) {
     EXPECT_EQ(crc.Output, "CRC32 (a.txt) = " + cksfvHex + "\n");
 }
 
+TEST_F(SumsCompare, PrintsAndChecksAsB3sumAndXxhsum) {
+    // The plain names only: xxhsum writes awkward names unescaped.
+    Write("a.txt", "alpha\n");
+    Write("b c.txt", "beta");
+    Write("empty", "");
+    const std::vector<std::string> names{"a.txt", "b c.txt", "empty"};
+    struct Case {
+        std::vector<std::string> peer;
+        std::vector<std::string> ours;
+        const char* list;  // the peer's output saved under this name is checked
+    } cases[] = {
+        {{"b3sum"}, {"-a", "b3"}, "B3SUMS"},
+        {{"xxhsum", "-H1"}, {"-a", "xxh64"}, "files.xxh64"},
+        {{"xxhsum", "-H2"}, {"-a", "xxh128"}, "files.xxh128"},
+        {{"xxhsum", "-H3"}, {"-a", "xxh3", "--tag"}, "files.xxh3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer[0] + " " + c.ours[1]);
+        std::vector<std::string> ours = c.ours;
+        ours.insert(ours.end(), names.begin(), names.end());
+        const Result mine = Quandrel(ours);
+        if (mine.Status != 0 && mine.Errors.find("unknown checksum type") != std::string::npos) {
+            continue;  // the type is not among this build's types
+        }
+        std::vector<std::string> peer = c.peer;
+        peer.insert(peer.end(), names.begin(), names.end());
+        const Result expected = Run(peer);
+        EXPECT_EQ(mine.Output, expected.Output);
+        EXPECT_EQ(mine.Status, 0) << mine.Errors;
+        // The peer's own list checks, by its name and without any hint.
+        for (const std::string list : {std::string(c.list), std::string("plain-list")}) {
+            Write(list, expected.Output);
+            const Result check = Quandrel({"-c", list});
+            EXPECT_EQ(check.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\n") << list << check.Errors;
+            EXPECT_EQ(check.Status, 0) << list;
+        }
+    }
+}
+
 TEST_F(SumsCompare, FindsTheTypeOfEachLineWithoutAHint) {
     WriteFiles();
     // A list whose name says nothing, mixing types: each line is checked against the types with
