@@ -20,6 +20,7 @@
 
 #include "blake3_bench.h"
 #include "contenders.h"
+#include "cpu_paths_report.h"
 #include "file_bench.h"
 #include "sums_bench.h"
 #include "hash/formats.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (table) {
+        PrintCpuPaths();
         const int missed = RunTable(Buffer(), filter, rounds > 0 ? rounds : 5);
         std::printf("\n%d goal(s) below in this run.\n", missed);
         return 0;

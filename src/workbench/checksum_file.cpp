@@ -68,18 +68,18 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
 
     // The seven keys go out in one replace; the file's other sections and keys stay.
     const bool text = kind == "Text";
-    IniFile ini = IniFile::Load(m_files, name);
-    Write(ini, "Info", "Version", "1.2");
-    Write(ini, "Info", "FileType", text ? "Text-Checksumfile" : "File-Checksumfile");
-    Write(ini, "Info", "Dateityp", text ? kTextFileType : kFileFileType);
-    Write(ini, "Info", "Hinweis",
-          "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
-          "können");
-    Write(ini, "Info", "Hint",
-          "Please do not change the content in this file, otherwise the data may not recognized correctly!");
-    Write(ini, "Checksumme", "Typ", GeneratedChecksum.TypeName);
-    Write(ini, "Checksumme", "Value", GeneratedChecksum.Value);
-    ini.Save(m_files, name);
+    IniFile::Update(m_files, name, [&](IniFile& ini) {
+        Write(ini, "Info", "Version", "1.2");
+        Write(ini, "Info", "FileType", text ? "Text-Checksumfile" : "File-Checksumfile");
+        Write(ini, "Info", "Dateityp", text ? kTextFileType : kFileFileType);
+        Write(ini, "Info", "Hinweis",
+              "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
+              "können");
+        Write(ini, "Info", "Hint",
+              "Please do not change the content in this file, otherwise the data may not recognized correctly!");
+        Write(ini, "Checksumme", "Typ", GeneratedChecksum.TypeName);
+        Write(ini, "Checksumme", "Value", GeneratedChecksum.Value);
+    });
     return true;
 }
 
