@@ -9,8 +9,8 @@ namespace quandrel::sums {
 
 namespace {
 
-// Names that lists and other checksum programs use where they differ from the class names
-// (which FindHashType matches without regard to case). The first row of a class gives its tag.
+// The tags that lists and other checksum programs write where they differ from the class names;
+// the first row of a class gives its tag. Other names go through the registry's short names.
 struct Alias {
     const char* Name;
     const char* ClassSuffix;
@@ -98,7 +98,7 @@ THashClass ClassOfTypeName(std::string_view name) {
             return entry.Class;
         }
     }
-    return FindHashType(name);
+    return FindHashTypeByAnyName(name);
 }
 
 std::string BsdTag(THashClass cls) {

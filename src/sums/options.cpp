@@ -65,7 +65,7 @@ std::string Apply(char option, const std::string& argument, SumsOptions& o) {
 }
 
 // The usage errors of options that only make sense in one of the two modes.
-std::string CheckCombination(const SumsOptions& o, bool tagGiven, bool modeGiven) {
+std::string CheckCombination(const SumsOptions& o, bool tagGiven, bool modeGiven, bool textGiven) {
     if (o.Help || o.Version) {
         return {};
     }
@@ -102,8 +102,8 @@ std::string CheckCombination(const SumsOptions& o, bool tagGiven, bool modeGiven
     if (o.Classes.empty()) {
         return "no checksum type given; name one with -a, for example -a sha256";
     }
-    if (o.Tag && o.Binary) {
-        return "--tag does not support --binary";
+    if (o.Tag && textGiven) {
+        return "--tag does not support --text mode";
     }
     return {};
 }
@@ -143,6 +143,7 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
     SumsOptions& o = parsed.Options;
     bool tagGiven = false;
     bool modeGiven = false;
+    bool textGiven = false;  // the last of -b and -t was -t
     bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -192,6 +193,7 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
             }
             tagGiven |= found->Short == kTag;
             modeGiven |= found->Short == 'b' || found->Short == 't';
+            textGiven = found->Short == 't' || (textGiven && found->Short != 'b');
             error = Apply(found->Short, value, o);
         } else {
             for (size_t k = 1; k < argument.size() && error.empty(); ++k) {
@@ -213,6 +215,7 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
                     return parsed;
                 }
                 modeGiven |= option == 'b' || option == 't';
+                textGiven = option == 't' || (textGiven && option != 'b');
                 error = Apply(option, {}, o);
             }
         }
@@ -221,7 +224,7 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
             return parsed;
         }
     }
-    parsed.Error = CheckCombination(o, tagGiven, modeGiven);
+    parsed.Error = CheckCombination(o, tagGiven, modeGiven, textGiven);
     return parsed;
 }
 

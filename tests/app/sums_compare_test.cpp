@@ -134,6 +134,11 @@ TEST_F(SumsCompare, PrintsChecksumsAsTheCoreutilsPrograms) {
         {"md5sum", "md5", {"-z"}},
         {"sha1sum", "sha1", {}},
         {"sha1sum", "sha1", {"--tag"}},
+        {"sha256sum", "sha256", {}},
+        {"sha256sum", "SHA-256", {"--tag", "-b"}},
+        {"sha512sum", "sha512", {"--tag"}},
+        {"b2sum", "blake2b", {"--tag"}},
+        {"b2sum", "b2", {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
@@ -152,12 +157,12 @@ TEST_F(SumsCompare, ChecksListsAsTheCoreutilsPrograms) {
     mkdir((m_folder + "/folder").c_str(), 0700);
     std::string list;
     for (const char* name : kNames) {
-        std::vector<std::string> argv{"md5sum", name};
+        std::vector<std::string> argv{"sha256sum", name};
         list += Run(argv).Output;
     }
     std::string tagged;
     for (const char* name : kNames) {
-        tagged += Run({"md5sum", "--tag", name}).Output;
+        tagged += Run({"sha256sum", "--tag", name}).Output;
     }
     const std::string firstLine = list.substr(0, list.find('\n') + 1);
     std::string crlf;
@@ -166,9 +171,10 @@ TEST_F(SumsCompare, ChecksListsAsTheCoreutilsPrograms) {
         crlf += list.substr(start, end - start) + "\r\n";
         start = end + 1;
     }
-    const std::string badA = "0123456789abcdef0123456789abcdef  a.txt\n";
-    const std::string folderLine = "d41d8cd98f00b204e9800998ecf8427e  folder\n";
-    const std::string missingLine = "d41d8cd98f00b204e9800998ecf8427e  missing\n";
+    const std::string badA = std::string(64, '0') + "  a.txt\n";
+    const std::string emptyHex = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    const std::string folderLine = emptyHex + "  folder\n";
+    const std::string missingLine = emptyHex + "  missing\n";
     const std::string malformed = "not a checksum line\n\n# comment\n0123  short\n";
     struct Case {
         const char* what;
@@ -190,20 +196,23 @@ TEST_F(SumsCompare, ChecksListsAsTheCoreutilsPrograms) {
         {"only malformed", malformed, {}},
         {"CR LF", crlf, {}},
         {"BSD tags", tagged, {}},
-        {"reversed BSD form", "5f0f1d7a2e1e4e6e0d3d6e7b0c0a0d0e a.txt\n" + firstLine, {}},
+        {"reversed BSD form", emptyHex + " a.txt\n" + firstLine, {}},
         {"empty list", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Write("MD5SUMS", c.list);
+        Write("SHA256SUMS", c.list);
         std::vector<std::string> arguments{"-c"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        arguments.push_back("MD5SUMS");
-        ExpectSame("md5sum", arguments, "md5");
+        arguments.push_back("SHA256SUMS");
+        ExpectSame("sha256sum", arguments, "sha256");
         // The same list from standard input.
-        ExpectSame("md5sum", {"-c"}, "md5", "MD5SUMS");
+        ExpectSame("sha256sum", {"-c"}, "sha256", "SHA256SUMS");
     }
-    ExpectSame("md5sum", {"-c", "no-such-list"}, "md5");
+    ExpectSame("sha256sum", {"-c", "no-such-list"}, "sha256");
+    // And an MD5 list, BSD tags and all.
+    Write("MD5SUMS", Run({"md5sum", "--tag", "a.txt", "b c.txt"}).Output + Run({"md5sum", "new\nline"}).Output);
+    ExpectSame("md5sum", {"-c", "MD5SUMS"}, "md5");
 }
 
 TEST_F(SumsCompare, NamesAreRelativeToTheListsFolder) {
@@ -231,6 +240,45 @@ TEST_F(SumsCompare, ReadsTheListsOfOtherTools) {
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
     EXPECT_EQ(crc.Output, "CRC32 (a.txt) = " + cksfvHex + "\n");
+}
+
+TEST_F(SumsCompare, PrintsAndChecksAsB3sumAndXxhsum) {
+    // The plain names only: xxhsum writes awkward names unescaped.
+    Write("a.txt", "alpha\n");
+    Write("b c.txt", "beta");
+    Write("empty", "");
+    const std::vector<std::string> names{"a.txt", "b c.txt", "empty"};
+    struct Case {
+        std::vector<std::string> peer;
+        std::vector<std::string> ours;
+        const char* list;  // the peer's output saved under this name is checked
+    } cases[] = {
+        {{"b3sum"}, {"-a", "b3"}, "B3SUMS"},
+        {{"xxhsum", "-H1"}, {"-a", "xxh64"}, "files.xxh64"},
+        {{"xxhsum", "-H2"}, {"-a", "xxh128"}, "files.xxh128"},
+        {{"xxhsum", "-H3"}, {"-a", "xxh3", "--tag"}, "files.xxh3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer[0] + " " + c.ours[1]);
+        std::vector<std::string> ours = c.ours;
+        ours.insert(ours.end(), names.begin(), names.end());
+        const Result mine = Quandrel(ours);
+        if (mine.Status != 0 && mine.Errors.find("unknown checksum type") != std::string::npos) {
+            continue;  // the type is not among this build's types
+        }
+        std::vector<std::string> peer = c.peer;
+        peer.insert(peer.end(), names.begin(), names.end());
+        const Result expected = Run(peer);
+        EXPECT_EQ(mine.Output, expected.Output);
+        EXPECT_EQ(mine.Status, 0) << mine.Errors;
+        // The peer's own list checks, by its name and without any hint.
+        for (const std::string& list : {std::string(c.list), std::string("plain-list")}) {
+            Write(list, expected.Output);
+            const Result check = Quandrel({"-c", list});
+            EXPECT_EQ(check.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\n") << list << check.Errors;
+            EXPECT_EQ(check.Status, 0) << list;
+        }
+    }
 }
 
 TEST_F(SumsCompare, FindsTheTypeOfEachLineWithoutAHint) {

@@ -183,6 +183,7 @@ TEST_F(SumsRunTest, UsageErrorsSayWhatIsWrong) {
         {{"-c", "-a", "md5,sha1", "x"}, "only one checksum type may be given when verifying checksums"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"-cq"}, "invalid option -- 'q'"},
+        {{"-a", "md5", "--tag", "-t", "x"}, "--tag does not support --text mode"},
         {{"-a"}, "option requires an argument -- 'a'"},
     };
     for (const Case& c : cases) {

@@ -62,9 +62,10 @@ private slots:
         TMirolForm1& form = fixture.form;
         const QByteArray content = "list me";
         const QString file = fixture.WriteFile(QStringLiteral("data.bin"), content);
-        const QString sha1 = Hex(content, QCryptographicHash::Sha1);
+        const QString sha256 = Hex(content, QCryptographicHash::Sha256);
         const QString list = fixture.WriteFile(
-            QStringLiteral("SHA1SUMS"), (Hex("x", QCryptographicHash::Sha1) + "  other.bin\n" + sha1 + "  data.bin\n").toLatin1());
+            QStringLiteral("SHA256SUMS"),
+            (Hex("x", QCryptographicHash::Sha256) + "  other.bin\n" + sha256 + "  data.bin\n").toLatin1());
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
         fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
             [&] { QCOMPARE(dialog.nameFilters().value(1).section(QLatin1Char(' '), 0, 0), QStringLiteral("Checksum-List")); }();
@@ -73,8 +74,8 @@ private slots:
         });
         QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
         QCOMPARE(form.StatusText(), std::string("File successful loaded!"));
-        QCOMPARE(form.File_Checksumme->text(), sha1.toUpper());
-        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Secure Hash Algorithm 1"));
+        QCOMPARE(form.File_Checksumme->text(), sha256.toUpper());
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("SHA-256"));
         QVERIFY(fixture.runner.messages.empty());
 
         // And the comparison with it succeeds.
