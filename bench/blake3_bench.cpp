@@ -8,10 +8,7 @@
 // clock mostly measures the other work.
 #include "blake3_bench.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +24,7 @@
 #include "hash/blake3.h"
 #include "hash/formats.h"
 #include "hash/second_core.h"
-
-extern char** environ;
+#include "process_run.h"
 
 using namespace quandrel;
 
@@ -71,25 +67,12 @@ double OwnCpu(Work&& work) {
     return CpuSeconds(after) - CpuSeconds(before);
 }
 
-// Runs the command with its output discarded; its processor seconds, negative when it cannot be
-// run or fails.
-double RunQuietly(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    const bool ok =
-        started && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return ok ? CpuSeconds(usage) : -1;
+// Runs b3sum with the arguments, its output discarded; its processor seconds, negative when it
+// cannot be run or fails.
+double RunB3sum(std::vector<std::string> args) {
+    args.insert(args.begin(), "b3sum");
+    const ProcessRun run = RunProcess("", args, "/dev/null");
+    return run.Ok ? run.Cpu : -1;
 }
 
 }  // namespace
@@ -109,7 +92,7 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
             written += n;
         }
     }
-    if (RunQuietly({"b3sum", path}) < 0) {
+    if (RunB3sum({path}) < 0) {
         std::fprintf(stderr, "b3sum cannot be run (Debian package b3sum)\n");
         std::filesystem::remove(path);
         return -1;
@@ -134,12 +117,12 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
     const Timing oneCore = Best(rounds, inMemory);
     const Timing fileOneCore = Best(rounds, hashFile);
     const Timing peerOneCore = Best(rounds, [&] {
-        return RunQuietly({"b3sum", "--num-threads", "1", path});
+        return RunB3sum({"--num-threads", "1", path});
     });
     SecondCore::Allow(true);
     const Timing bothCores = Best(rounds, inMemory);
     const Timing fileBothCores = Best(rounds, hashFile);
-    const Timing peerBothCores = Best(rounds, [&] { return RunQuietly({"b3sum", path}); });
+    const Timing peerBothCores = Best(rounds, [&] { return RunB3sum({path}); });
     std::filesystem::remove(path);
 
     std::printf("BLAKE3 on a page-cached %lld MiB file, best of %d round(s)\n\n",

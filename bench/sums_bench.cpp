@@ -25,45 +25,11 @@
 #include <vector>
 
 #include "hash/hash_types.h"
+#include "process_run.h"
 
 extern char** environ;
 
 namespace {
-
-struct ProcessRun {
-    bool Ok = false;
-    double Wall = 0;
-    long PeakKiB = 0;
-};
-
-// Runs the command in folder with standard output to outFile; its wall time and peak memory.
-ProcessRun RunProcess(const std::string& folder, std::vector<std::string> args, const std::string& outFile) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.PeakKiB = usage.ru_maxrss;
-    return run;
-}
 
 // The best wall time of rounds runs, peer and ours taking turns; negative when a run failed.
 std::pair<double, double> BestOfTurns(int rounds, const std::string& folder, const std::vector<std::string>& peer,

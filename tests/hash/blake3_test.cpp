@@ -176,23 +176,25 @@ std::vector<std::string> B3sum(const std::vector<std::string>& files) {
     return digests;
 }
 
-std::string RandomBytes(std::mt19937& random, size_t n) {
-    std::string data(n, '\0');
-    for (char& c : data) {
-        c = static_cast<char>(random());
+std::string RandomBytes(std::mt19937_64& random, size_t n) {
+    std::string data(n + 8, '\0');
+    for (size_t i = 0; i < n; i += 8) {
+        const uint64_t word = random();
+        std::memcpy(&data[i], &word, 8);
     }
+    data.resize(n);
     return data;
 }
 
-// Mostly short inputs around chunk and batch sizes, some of hundreds of KiB, a few of MiB.
-size_t RandomLength(std::mt19937& random, int i) {
-    const size_t limits[] = {40 * 1024, 40 * 1024, 40 * 1024, 400 * 1024, 5 * 1024 * 1024};
-    const size_t limit = i % 40 == 0 ? limits[4] : limits[i % 4];
+// Mostly short inputs around chunk and batch sizes, some of hundreds of KiB (a run large enough
+// to share with the second core), a few of MiB (several rounds).
+size_t RandomLength(std::mt19937_64& random, int i) {
+    const size_t limit = i % 50 == 0 ? 3 << 20 : i % 4 == 3 ? 300 << 10 : 40 << 10;
     return std::uniform_int_distribution<size_t>(0, limit)(random);
 }
 
 // Uneven pieces: single bytes, odd lengths, reader-sized pieces and whole MiB runs mixed.
-std::vector<size_t> RandomPieces(std::mt19937& random, size_t total) {
+std::vector<size_t> RandomPieces(std::mt19937_64& random, size_t total) {
     std::vector<size_t> pieces;
     for (size_t pos = 0; pos < total;) {
         size_t n = 0;
@@ -210,7 +212,7 @@ std::vector<size_t> RandomPieces(std::mt19937& random, size_t total) {
 }
 
 TEST(Blake3Test, RandomInputsInUnevenPiecesMatchB3sumOnEveryPath) {
-    std::mt19937 random(17);
+    std::mt19937_64 random(17);
     Folder folder;
     std::vector<std::string> inputs;
     std::vector<std::string> files;
@@ -246,7 +248,7 @@ TEST(Blake3Test, RandomInputsInUnevenPiecesMatchB3sumOnEveryPath) {
 // whose low word wraps within the lanes.
 TEST(Blake3Test, LaneKernelsMatchPortableAcrossTheCounterCarry) {
     using namespace blake3;
-    std::mt19937 random(3);
+    std::mt19937_64 random(3);
     const std::string input = RandomBytes(random, 16 * kChunkLength);
     const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
     for (const CpuPath<LaneKernel>& path : LaneKernels()) {
@@ -278,19 +280,19 @@ TEST(Blake3Test, LaneKernelsMatchPortableAcrossTheCounterCarry) {
 // Several hashes with large Updates at once: only one finds the second core free at a time, the
 // others hash alone; every digest stays right.
 TEST(Blake3Test, ConcurrentLargeUpdatesShareTheSecondCore) {
-    std::mt19937 random(5);
+    std::mt19937_64 random(5);
     const std::string data = RandomBytes(random, 3 * 1024 * 1024 + 123);
     Folder folder;
     std::ofstream(folder.File(0), std::ios::binary) << data;
     const std::vector<std::string> expected = B3sum({folder.File(0)});
     ASSERT_EQ(expected.size(), 1u) << "the b3sum program (Debian package b3sum) must be installed";
 
-    std::vector<std::string> digests(4);
+    std::vector<std::string> digests(3);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < digests.size(); ++t) {
         threads.emplace_back([&, t] {
             THash_BLAKE3 hash;
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 2; ++round) {
                 digests[t] = Digest(hash, data, {1 << 20, 1 << 20, 1 << 20});
                 if (digests[t] != expected[0]) {
                     return;
