@@ -21,4 +21,8 @@ std::string ErrorReportLine(const std::string& executablePath, const std::string
 
 extern const char* const kUsage;
 
+// Writes text to standard output: 0, or 2 with a message on standard error when the write fails
+// (a full disk, a closed pipe).
+int WriteToStandardOutput(const std::string& text);
+
 }  // namespace quandrel

@@ -65,13 +65,10 @@ quandrel::WindowMain LoadWindowModule(const std::string& programFolder) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(quandrel::kUsage, stdout);
-        std::fputs(quandrel::sums::kSumsUsage, stdout);
-        return 0;
+        return quandrel::WriteToStandardOutput(std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("Quandrel %s\n", QUANDREL_VERSION);
-        return 0;
+        return quandrel::WriteToStandardOutput(std::string("Quandrel ") + QUANDREL_VERSION + "\n");
     }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();

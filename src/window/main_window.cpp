@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "hash/hash_types.h"
 #include "window/click_label.h"
 #include "window/error_report.h"
 #include "window/file_dialog.h"
@@ -332,7 +333,16 @@ int TMirolForm1::SelectedType() {
     if (index >= 0 && ComboBox1->itemText(index) == text) {
         return index;
     }
-    return ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int exact = ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (exact != -1) {
+        return exact;
+    }
+    // A short name ("sha256", "MD5") stands for its type's entry.
+    const THashClass cls = FindHashTypeByShortName(text.toStdString());
+    if (cls == nullptr) {
+        return -1;
+    }
+    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TMirolForm1::SelectType(int index) {

@@ -26,9 +26,21 @@ void Workbench::ProcessParameters() {
     if (records.empty()) {
         return;
     }
+    // Each record below that creates a checksum hashes the file again; an unchanged file is read
+    // once per type, its digest kept until the run ends.
+    m_reuse.Start();
+    struct EndReuse {
+        DigestReuse& reuse;
+        ~EndReuse() { reuse.Stop(); }
+    } endReuse{m_reuse};
     bool InputGiven = false;
     // Paths are the system's bytes; dialogs show them as UTF-8.
     auto shown = [](const std::string& path) { return BytesToUtf8Lossy(path); };
+    auto reportMissing = [&](const std::string& path) {
+        ShowMessageBox("Die Datei \r\n" + shown(path) + "\r\n" + " konnte nicht gefunden werden.",
+                       "Can´t find file \r\n" + shown(path), mtError, Buttons::Ok);
+        WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(path));
+    };
 
     for (const TParameter& p : records) {
         if (p.Key == "silent") {
@@ -45,9 +57,7 @@ void Workbench::ProcessParameters() {
             m_port.SetFieldText(Field::Edit_Dateipfad, p.Value);
             InputGiven = true;
         } else {
-            ShowMessageBox("Die Datei \r\n" + shown(p.Value) + "\r\n" + " konnte nicht gefunden werden.",
-                           "Can´t find file \r\n" + shown(p.Value), mtError, Buttons::Ok);
-            WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(p.Value));
+            reportMissing(p.Value);
             Outcome.Failed = true;
         }
     }
@@ -66,7 +76,7 @@ void Workbench::ProcessParameters() {
                 Outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
-            const int index = FindTypeIndex(p.Value);
+            const int index = FindTypeIndexOfTypedName(p.Value);
             if (index != -1) {
                 m_port.SelectType(index);
                 InputGiven = true;
@@ -100,8 +110,15 @@ void Workbench::ProcessParameters() {
         ShowStatus("Datei wird gespeichert...", "saving file...");
         bool namesNoFile = false;
         const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
-        // A path that names no file leaves no name to write to.
-        if (SaveChecksumFile("File", true, namesNoFile ? std::string() : path)) {
+        if (namesNoFile) {
+            // A path that begins with two backslashes names no file: reported missing, as a file
+            // item is, and nothing is written.
+            reportMissing(Config.ProgramPath + p.Value);
+            ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
+            Outcome.Failed = true;
+            continue;
+        }
+        if (SaveChecksumFile("File", true, path)) {
             ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
         } else {
             ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");

@@ -196,7 +196,9 @@ private slots:
         const struct {
             const char* typed;
             int selected;
-        } cases[] = {{"Message Digest", -1}, {"crc-32", -1}, {"CRC-32 ", -1}, {"", -1}, {"CRC-32", 2}};
+        } cases[] = {{"Message Digest", -1}, {"crc-32", -1}, {"CRC-32 ", -1}, {"", -1}, {"CRC-32", 2},
+                     // short names select their type's entry; a type not in the list stays unselected
+                     {"md5", 1}, {"CRC32", 2}, {"Tiger", -1}};
         for (const auto& c : cases) {
             form.SelectType(1);
             form.ComboBox1->lineEdit()->setText(QString::fromUtf8(c.typed));

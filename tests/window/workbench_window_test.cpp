@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "hash/hash.h"
+#include "hash/hash_types.h"
 #include "window/error_report.h"
 #include "window/file_dialog.h"
 #include "window_fixture.h"
@@ -122,8 +123,11 @@ private slots:
         }
         QCOMPARE(form.LanguagePictureName(), QStringLiteral("German"));
         QCOMPARE(form.StatusText(), std::string(".::Torvane::. Quandrel(Modulrelease) V 1.1.2.1"));
-        QCOMPARE(form.TypeCount(), 28);
+        // The 28 first types, then the further ones.
+        QCOMPARE(form.TypeCount(), static_cast<int>(HashTypeList().size()));
         QCOMPARE(form.TypeEntry(0), std::string("Message Digest 4"));
+        QCOMPARE(form.TypeEntry(27), std::string("CRC-32"));
+        QCOMPARE(form.TypeEntry(28), std::string("SHA-224"));
         QCOMPARE(form.SelectedType(), -1);
         QCOMPARE(form.CurrentMode(), Mode::File);
         QVERIFY(!form.Button_TextSpeichern->isEnabled() && !form.Button_DateiSpeichern->isEnabled());
