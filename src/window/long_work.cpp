@@ -193,13 +193,11 @@ void TMirolForm1::CancelWork() {
 void TMirolForm1::RunCommandLine(const std::function<void()>& passes) {
     m_inCommandLine = true;
     m_commandLineCancelled = false;
-    try {
-        passes();
-    } catch (...) {
-        m_inCommandLine = false;
-        throw;
-    }
-    m_inCommandLine = false;
+    struct Leave {
+        bool& inCommandLine;
+        ~Leave() { inCommandLine = false; }
+    } leave{m_inCommandLine};
+    passes();
 }
 
 void TMirolForm1::closeEvent(QCloseEvent* event) {

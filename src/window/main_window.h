@@ -69,7 +69,8 @@ public:
     void Close() override;
     // Once the window is shown: runs work on a worker thread while the window goes on repainting,
     // with the progress and Cancel in the status bar and every control that starts work disabled.
-    // Before that (the command line) it runs work here, as the headless port does.
+    // While the window is hidden (a command line that ends with exit) it runs work here, as the
+    // headless port does.
     void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
 
     // What the worker thread and the window's thread share while a long operation runs.
