@@ -179,6 +179,26 @@ private slots:
         QCOMPARE(form.Button_DateiVergleichen->toolTip().count(QLatin1Char('\n')), 4);
     }
 
+    void qtDialogsSpeakTheInterfaceLanguage() {
+        // Qt's own texts of the file dialog follow the interface language, and switch with it.
+        WindowFixture fixture("[Language]\r\nGerman=1\r\nEnglish=0\r\n");
+        TMirolForm1& form = fixture.form;
+        QFileDialog& dialog = form.FileDialog(DialogKind::OpenDialog1);
+        PrepareFileDialog(dialog, DialogKind::OpenDialog1, form.Dialog(DialogKind::OpenDialog1));
+        auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        QVERIFY(lookIn != nullptr && fileName != nullptr);
+        QCOMPARE(lookIn->text(), QStringLiteral("Suchen in:"));
+        QCOMPARE(fileName->text(), QStringLiteral("Datei&name:"));
+
+        // The dialog hears of the change through a posted event.
+        QTest::mouseClick(form.LangImage, Qt::LeftButton);
+        QTRY_COMPARE(lookIn->text(), QStringLiteral("Look in:"));
+        QCOMPARE(fileName->text(), QStringLiteral("File &name:"));
+        QTest::mouseClick(form.LangImage, Qt::LeftButton);
+        QTRY_COMPARE(lookIn->text(), QStringLiteral("Suchen in:"));
+    }
+
     void textModeCreatesAndCompares() {
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;
