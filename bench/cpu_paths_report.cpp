@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "hash/blake3_kernels.h"
 #include "hash/checksum_kernels.h"
 #include "hash/haval_paths.h"
 #include "hash/sha_paths.h"
@@ -31,6 +32,7 @@ void PrintCpuPaths() {
     std::printf("| family | runs | paths, fastest first |\n| --- | --- | --- |\n");
     PrintFamily("SHA, SHA-1", ShaPaths(true));
     PrintFamily("HAVAL", HavalPaths());
+    PrintFamily("BLAKE3", blake3::LaneKernels());
     PrintFamily("XOR-16", Xor16Kernels());
     PrintFamily("XOR-32", Xor32Kernels());
     PrintFamily("CRC-16 CCITT", Crc16CcittKernels());
