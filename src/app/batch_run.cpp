@@ -1,11 +1,6 @@
 #include "app/batch_run.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,34 +57,6 @@ int ExitStatus(const RunOutcome& outcome) {
 
 namespace {
 
-bool Named(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-bool X11Reachable() {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    const bool ok = connection != nullptr && xcb_connection_has_error(connection) == 0;
-    if (connection != nullptr) {
-        xcb_disconnect(connection);
-    }
-    return ok;
-}
-
-bool WaylandReachable() {
-    std::string socket = std::getenv("WAYLAND_DISPLAY");
-    if (socket.front() != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime == nullptr) {
-            return false;
-        }
-        socket = std::string(runtime) + "/" + socket;
-    }
-    struct stat st {};
-    return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
 // Whether the command line holds an -exit: item, which an error during start-up may have kept
 // from being processed.
 bool AsksToExit(const std::vector<std::string>& arguments) {
@@ -112,16 +79,6 @@ std::string Caption(const std::string& executablePath) {
 }
 
 }  // namespace
-
-bool DisplayUsable() {
-    if (Named("QT_QPA_PLATFORM")) {
-        return true;  // a platform chosen explicitly, such as offscreen
-    }
-    if (Named("WAYLAND_DISPLAY") && WaylandReachable()) {
-        return true;
-    }
-    return Named("DISPLAY") && X11Reachable();
-}
 
 std::string ErrorReportLine(const std::string& executablePath, const std::string& message) {
     std::string text = BytesToUtf8Lossy(message);

@@ -1,5 +1,5 @@
 // What the program does without its window: the headless start-up, the exit status a script can
-// test, the usage text, and whether a display can be used at all.
+// test, and the usage text.
 #pragma once
 
 #include <string>
@@ -11,10 +11,6 @@ namespace quandrel {
 // The worst outcome wins: 2 (an operation failed) over 1 (no type matched) over 3 (another type
 // matched) over 0.
 int ExitStatus(const RunOutcome& outcome);
-
-// Whether the window can be shown: a display is named (DISPLAY, WAYLAND_DISPLAY or
-// QT_QPA_PLATFORM) and, for X11 and Wayland, it can be reached.
-bool DisplayUsable();
 
 // Runs the whole start-up on the headless port: message boxes on standard error, answered Yes;
 // the general error report on standard error. Returns the exit status.

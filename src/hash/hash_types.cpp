@@ -23,6 +23,18 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+std::string_view AfterFirstUnderscore(std::string_view s) {
+    size_t pos = s.find('_');
+    return pos == std::string_view::npos ? s : s.substr(pos + 1);
+}
+
+std::string_view DisplayNameOf(const HashTypeEntry& entry) {
+    std::string_view text = entry.Text;
+    return text.substr(0, text.find('='));
+}
+
+}  // namespace
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -41,18 +53,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-std::string_view AfterFirstUnderscore(std::string_view s) {
-    size_t pos = s.find('_');
-    return pos == std::string_view::npos ? s : s.substr(pos + 1);
-}
-
-std::string_view DisplayNameOf(const HashTypeEntry& entry) {
-    std::string_view text = entry.Text;
-    return text.substr(0, text.find('='));
-}
-
-}  // namespace
 
 const std::vector<HashTypeEntry>& HashTypeList() { return Entries(); }
 
@@ -86,6 +86,15 @@ void FillHashTypeList(std::vector<HashTypeItem>& list) {
 }
 
 std::string ClassNameSuffix(THashClass cls) { return std::string(AfterFirstUnderscore(cls->ClassName)); }
+
+THashClass FindHashTypeByDisplayName(std::string_view name) {
+    for (const HashTypeEntry& entry : Entries()) {
+        if (DisplayNameOf(entry) == name) {
+            return entry.Class;
+        }
+    }
+    return nullptr;
+}
 
 THashClass FindHashType(std::string_view name) {
     std::string_view query = AfterFirstUnderscore(name);

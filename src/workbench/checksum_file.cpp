@@ -8,9 +8,13 @@ namespace quandrel {
 
 namespace {
 
+// Sums lists are offered beside checksum files.
 constexpr const char* kGermanFilter =
-    "Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*";
-constexpr const char* kEnglishFilter = "Checksum-File|*.chksum|INI-File|*.ini|TXT-File|*.txt|All Files|*.*";
+    "Checksummen-Datei|*.chksum|Checksummen-Liste|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
+    "INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*";
+constexpr const char* kEnglishFilter =
+    "Checksum-File|*.chksum|Checksum-List|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
+    "INI-File|*.ini|TXT-File|*.txt|All Files|*.*";
 
 constexpr const char* kTextFileType = "Text-Checksummendatei";
 constexpr const char* kFileFileType = "Datei-Checksummendatei";
@@ -110,6 +114,9 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
                        "Can´t find \r\n" + shown, mtError, Buttons::Ok);
         WriteErrorLog("other", "Can´t open checksum-file: file not found");
         return false;
+    }
+    if (std::optional<bool> listed = LoadSumsList(name)) {
+        return *listed;
     }
 
     std::string version;
@@ -252,6 +259,15 @@ void Workbench::Button_DateiAuswahlClick() {
     if (m_port.ExecuteDialog(DialogKind::OpenDialog1)) {
         m_port.SetFieldText(Field::Edit_Dateipfad, m_port.Dialog(DialogKind::OpenDialog1).FileName);
     }
+}
+
+void Workbench::FileDropped(const std::string& path) {
+    if (!m_files.Exists(path)) {
+        return;
+    }
+    Radio_Datei1Click();
+    m_port.Dialog(DialogKind::OpenDialog1).FileName = path;
+    m_port.SetFieldText(Field::Edit_Dateipfad, path);
 }
 
 }  // namespace quandrel

@@ -26,6 +26,13 @@ void Workbench::ProcessParameters() {
     if (records.empty()) {
         return;
     }
+    // Each record below that creates a checksum hashes the file again; an unchanged file is read
+    // once per type, its digest kept until the run ends.
+    m_reuse.Start();
+    struct EndReuse {
+        DigestReuse& reuse;
+        ~EndReuse() { reuse.Stop(); }
+    } endReuse{m_reuse};
     bool InputGiven = false;
     // Paths are the system's bytes; dialogs show them as UTF-8.
     auto shown = [](const std::string& path) { return BytesToUtf8Lossy(path); };
@@ -69,7 +76,7 @@ void Workbench::ProcessParameters() {
                 Outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
-            const int index = FindTypeIndex(p.Value);
+            const int index = FindTypeIndexOfTypedName(p.Value);
             if (index != -1) {
                 m_port.SelectType(index);
                 InputGiven = true;

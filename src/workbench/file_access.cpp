@@ -2,10 +2,22 @@
 // and Replace: enough for files in memory, where nothing else runs at the same time.
 #include "workbench/file_access.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 
 namespace quandrel {
+
+std::optional<FileIdentity> FileIdentityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const auto nanoseconds = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), st.st_size,
+                        nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
 
 FileText FileAccess::Read(const std::string& path, size_t limit) {
     FileText text;

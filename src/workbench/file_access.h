@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,20 @@ enum class AppendResult {
     Refused,  // the file system refused the write; the file is as it was
 };
 
+// One state of a file: the same file (device and inode), unwritten since (size, modification and
+// change time; the change time moves with every write, also one that restores the modification time).
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t Modified = 0;  // nanoseconds
+    int64_t Changed = 0;   // nanoseconds
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the path names, after following symbolic links; nothing when it has none.
+std::optional<FileIdentity> FileIdentityOf(const std::string& path);
+
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -39,6 +54,9 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Opens a file for reading; throws EFileError when it cannot be opened.
     virtual std::unique_ptr<TStream> OpenForReading(const std::string& path) = 0;
+    // The identity of the file, so that a digest of it can be used again while it is unchanged;
+    // nothing when the file system cannot tell.
+    virtual std::optional<FileIdentity> Identify(const std::string& /*path*/) { return std::nullopt; }
     // Replaces the file whole (see Update). False when the write is refused; the old file then
     // stays byte for byte.
     virtual bool Replace(const std::string& path, std::string_view content) = 0;

@@ -53,6 +53,8 @@ public:
     // stays as it was; EFileTooLarge for the size.
     static void Update(FileAccess& files, const std::string& path, const std::function<void(IniFile&)>& change);
 
+    // Whether the file has a section of that name.
+    bool HasSection(std::string_view section) const { return FindSectionBody(section) != std::string::npos; }
     // The key's value, or nothing when the section or the key is missing.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,

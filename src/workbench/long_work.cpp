@@ -21,6 +21,16 @@ WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes) {
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info) {
     THashManager& manager = bench.hm1;
     FileAccess& files = bench.Files();
+    // Taken before the file is opened: a write during the hashing changes it, so that the digest
+    // is not used again.
+    DigestReuse& reuse = bench.Reuse();
+    const std::optional<FileIdentity> identity = reuse.Active() ? files.Identify(path) : std::nullopt;
+    if (identity) {
+        if (const ByteString* digest = reuse.Find(*identity, manager.HashClass())) {
+            manager.AdoptDigest(*digest);
+            return;
+        }
+    }
     bench.Port().RunLongWork(
         [&manager, &files, &path](WorkProgress& progress) {
             const TProgressEvent before = manager.OnProgress;
@@ -37,6 +47,9 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
             manager.OnProgress = before;
         },
         info);
+    if (identity) {
+        reuse.Remember(*identity, manager.HashClass(), manager.LastDigest());
+    }
 }
 
 std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,

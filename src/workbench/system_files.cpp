@@ -49,6 +49,8 @@ public:
 
     std::unique_ptr<TStream> OpenForReading(const std::string& path) override { return OpenFileStream(path); }
 
+    std::optional<FileIdentity> Identify(const std::string& path) override { return FileIdentityOf(path); }
+
     FileText Read(const std::string& path, size_t limit) override {
         FileText text;
         const std::optional<std::string> target = ResolveLinks(path);

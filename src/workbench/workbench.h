@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hash/hash_manager.h"
+#include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/window_port.h"
 
@@ -81,8 +82,12 @@ public:
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
+    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode. Its two halves
+    // apart: the window's state and texts, then the command line. A window that shows itself while
+    // the command line runs calls them on either side of showing.
     void FormCreate();
+    void PrepareWindowState();
+    void RunCommandLine();
     void InitPaths();
     void LoadConfiguration();
     void ProcessParameters();
@@ -113,6 +118,8 @@ public:
 
     // The file chooser of the File page.
     void Button_DateiAuswahlClick();
+    // A file dropped onto the window: selected as the chooser selects one, on the File page.
+    void FileDropped(const std::string& path);
 
     // Language.
     void LangImageClick();
@@ -125,6 +132,8 @@ public:
     int ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
                        Buttons buttons, int helpContext = 0);
     int FindTypeIndex(const std::string& name);
+    // Where a person types a type: its display name exactly, or one of its short names in any case.
+    int FindTypeIndexOfTypedName(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
     TProgramConfig Config;
@@ -135,6 +144,8 @@ public:
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
+    // The digests of files hashed during the command-line run, for its later records.
+    DigestReuse& Reuse() { return m_reuse; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
     // The path of ChecksumConfig.ini.
     std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
@@ -155,11 +166,15 @@ private:
     // Reports a text that Windows-1252 cannot hold.
     void RefuseText();
     void RequestClose();
+    // Loads the line of the current file from a sums list; nothing when the file is an INI
+    // checksum file or no list at all, which then go the usual way.
+    std::optional<bool> LoadSumsList(const std::string& name);
 
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;
     ErrorLogState m_errorLog;
+    DigestReuse m_reuse;
     bool m_closeRequested = false;
     bool m_configTooLargeReported = false;
 };

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+#include <map>
+
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "program_runner.h"
@@ -125,6 +128,37 @@ TEST_F(BatchRun, WithoutExitTheWindowCannotBeShown) {
 TEST_F(BatchRun, OffscreenRunWithExitEndsByItself) {
     ProgramRun run = program.Run({"-mode:CRC-32", "-exit:"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_EQ(run.Status, 0) << run.Errors;
+}
+
+TEST_F(BatchRun, DisplayThatCannotStartLeavesTheRunHeadless) {
+    // Platforms that cannot start here: an X11 or Wayland platform without its server, an unknown
+    // name, a list of such. The run is headless, never an abort.
+    const std::map<std::string, std::string> environments[] = {
+        {{"QT_QPA_PLATFORM", "xcb"}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+        {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-97"}, {"XDG_RUNTIME_DIR", "/tmp"}},
+        {{"QT_QPA_PLATFORM", "no-such-platform"}},
+        {{"QT_QPA_PLATFORM", "xcb:foo=1;wayland"}},
+        {{"DISPLAY", ":97"}},
+        {{"WAYLAND_DISPLAY", "/tmp/no-such-socket"}},
+    };
+    for (const auto& environment : environments) {
+        const std::string shown = environment.begin()->first + "=" + environment.begin()->second;
+        ProgramRun batch = program.Run({"-mode:CRC-32", "-exit:"}, environment);
+        EXPECT_EQ(batch.Status, 0) << shown << "\n" << batch.Errors;
+        EXPECT_EQ(batch.Errors, "") << shown;
+        ProgramRun window = program.Run({"-mode:CRC-32"}, environment);
+        EXPECT_EQ(window.Status, 2) << shown;
+        EXPECT_NE(window.Errors.find("end the command line with -exit:"), std::string::npos) << shown << window.Errors;
+    }
+}
+
+TEST_F(BatchRun, WindowThatCannotBeLoadedLeavesTheRunHeadless) {
+    std::filesystem::remove(program.Path() + "quandrel-window.so");
+    ProgramRun run = program.Run({"-mode:CRC-32"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Errors.find("the window cannot be loaded"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("end the command line with -exit:"), std::string::npos) << run.Errors;
 }
 
 TEST_F(BatchRun, HelpAndVersion) {
