@@ -18,8 +18,8 @@ namespace {
 // leftover shows what it belonged to. Unnamed files get their name only once they are locked;
 // files named from the start are locked a moment after they appear, so the clean-up leaves those
 // alone while they are young.
-constexpr std::string_view kLockedMarker = ".quandrel-";
-constexpr std::string_view kNamedEarlyMarker = ".quandrel_";
+constexpr std::string_view kLockedMarker = ".quandrel-lck-";
+constexpr std::string_view kNamedEarlyMarker = ".quandrel-tmp-";
 constexpr size_t kRandomLength = 6;
 constexpr time_t kYoungSeconds = 60;
 

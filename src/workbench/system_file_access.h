@@ -5,8 +5,9 @@
 // How a write is made whole:
 // - A file with one name in a folder the user may write is replaced: the new content goes to an
 //   unnamed file in the same folder (O_TMPFILE), is synced, named and renamed over the old file, and
-//   the folder is synced. Where the file system has no unnamed files, the temporary file gets a name
-//   ".<name>.quandrel-XXXXXX" from the start.
+//   the folder is synced; it is named ".<name>.quandrel-lck-XXXXXX" only for the moment between
+//   being locked and being renamed. Where the file system has no unnamed files, the temporary file
+//   is named ".<name>.quandrel-tmp-XXXXXX" from the start.
 // - A file with several hard links, or in a folder the user may not write, is rewritten in place.
 //   First a recovery copy of the new content is made whole in the recovery folder, named after the
 //   file's device and inode; then the file is rewritten and synced and the copy removed. A run

@@ -57,6 +57,21 @@ bool FakeFiles::Replace(const std::string& path, std::string_view content) {
     return true;
 }
 
+AppendResult FakeFiles::Append(const std::string& path, std::string_view content, bool /*sync*/) {
+    auto it = Files.find(path);
+    if (it == Files.end()) {
+        return AppendResult::Missing;
+    }
+    if (RefuseWrites) {
+        return AppendResult::Refused;
+    }
+    if (!content.empty()) {
+        it->second.append(content);
+        ++Writes;
+    }
+    return AppendResult::Appended;
+}
+
 FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter)
     : m_name(std::move(name)), m_data(std::move(data)), m_claimed(claimed), m_failAfter(failAfter) {}
 

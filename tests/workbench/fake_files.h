@@ -22,13 +22,14 @@ public:
     // Real files have their identity; files in memory none, unless IdentifyFiles is off for all.
     std::optional<quandrel::FileIdentity> Identify(const std::string& path) override;
     bool Replace(const std::string& path, std::string_view content) override;
+    quandrel::AppendResult Append(const std::string& path, std::string_view content, bool sync) override;
 
     std::map<std::string, std::string> Files;
     std::set<std::string> Locked;
     std::map<std::string, std::function<std::unique_ptr<quandrel::TStream>()>> Streams;
     bool RefuseWrites = false;
     bool IdentifyFiles = true;
-    int Writes = 0;  // replaces that went through
+    int Writes = 0;  // replaces and appends that went through
     int Opens = 0;   // files opened for reading
     std::map<std::string, int> OpensOf;  // the same, per path
 };

@@ -328,11 +328,11 @@ TEST_F(FileAccessTest, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFileAndNoTempor
 TEST_F(FileAccessTest, ATemporaryFileOfALiveWriterIsLeftAlone) {
     Write(Path("real"), "old");
     // A writer that is still at work holds its temporary file locked.
-    const std::string live = Path(".real.quandrel-abcdef");
+    const std::string live = Path(".real.quandrel-lck-abcdef");
     Write(live, "half");
     const int held = ::open(live.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const std::string dead = Path(".real.quandrel-ghijkl");
+    const std::string dead = Path(".real.quandrel-lck-ghijkl");
     Write(dead, "left by a killed run");
 
     ASSERT_TRUE(MakeSystemFileAccess(Calls())->Replace(Path("real"), "new"));
