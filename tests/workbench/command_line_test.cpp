@@ -263,13 +263,13 @@ TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
             port.StatusHistory.clear();
             files.Files.erase(kLogPath);
             files.IdentifyFiles = reuse;
-            files.OpensOf.clear();
+            files.Opens.clear();
             Workbench& cli = Run(c.arguments);
             traces[reuse] = {BoxTexts(),         port.StatusHistory,          LogEntries(),
                              cli.GeneratedChecksum.Value, port.FieldText(Field::File_Checksumme), port.SelectedType(),
                              cli.Outcome.Failed, cli.Outcome.NoMatch,       cli.Outcome.OtherTypeMatched};
             if (reuse) {
-                EXPECT_EQ(files.OpensOf[path], c.reads) << c.arguments[3];
+                EXPECT_EQ(files.Opens[path], c.reads) << c.arguments[3];
             }
         }
         EXPECT_EQ(traces[true], traces[false]) << c.arguments[3];
@@ -287,7 +287,7 @@ TEST_F(CommandLineTest, FileChangedBetweenRecordsIsReadAgain) {
         return stream;
     };
     Workbench& cli = Run({path, "-mode:CRC-32", "-exit:"});
-    EXPECT_EQ(files.Opens, 3);
+    EXPECT_EQ(files.Opens[path], 3);
     EXPECT_EQ(cli.GeneratedChecksum.Value, Digest("CRC-32", "second state", FormatHex));
 }
 

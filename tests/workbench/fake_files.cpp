@@ -29,8 +29,7 @@ bool FakeFiles::Exists(const std::string& path) {
 }
 
 std::unique_ptr<TStream> FakeFiles::OpenForReading(const std::string& path) {
-    ++Opens;
-    ++OpensOf[path];
+    ++Opens[path];
     if (Locked.contains(path)) {
         throw EFileError("Datei " + path + " kann nicht geöffnet werden");
     }

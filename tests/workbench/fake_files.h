@@ -30,8 +30,7 @@ public:
     bool RefuseWrites = false;
     bool IdentifyFiles = true;
     int Writes = 0;  // replaces and appends that went through
-    int Opens = 0;   // files opened for reading
-    std::map<std::string, int> OpensOf;  // the same, per path
+    std::map<std::string, int> Opens;  // per path: how often it was opened for reading
 };
 
 // A file's bytes as a stream that claims the size given (more than it holds: a file that shrank
