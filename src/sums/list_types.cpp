@@ -9,13 +9,13 @@ namespace quandrel::sums {
 
 namespace {
 
-// The tags that lists and other checksum programs write where they differ from the class names;
-// the first row of a class gives its tag. Other names go through the registry's short names.
-struct Alias {
+// The tags that BSD-style lines carry, as the other checksum programs write them, where they differ
+// from the class names. Reading a tag goes through the registry's short names, which know them all.
+struct BsdTagRow {
     const char* Name;
     const char* ClassSuffix;
 };
-constexpr Alias kAliases[] = {
+constexpr BsdTagRow kBsdTags[] = {
     {"MD4", "MD4"},
     {"MD5", "MD5"},
     {"SHA1", "SHA1"},
@@ -25,12 +25,9 @@ constexpr Alias kAliases[] = {
     {"RIPEMD320", "RipeMD320"},
     {"TIGER", "Tiger"},
     {"CRC32", "CRC32"},
-    {"sfv", "CRC32"},
     {"BLAKE2b", "BLAKE2b512"},
-    {"b2", "BLAKE2b512"},
     {"BLAKE2s", "BLAKE2s256"},
     {"BLAKE3", "BLAKE3"},
-    {"b3", "BLAKE3"},
     {"XXH64", "XXH64"},
     {"XXH3", "XXH3_64"},
     {"XXH128", "XXH3_128"},
@@ -86,26 +83,18 @@ THashClass ClassOfTypeName(std::string_view name) {
     if (name.empty()) {
         return nullptr;
     }
-    for (const Alias& alias : kAliases) {
-        if (SameIgnoringCase(alias.Name, name)) {
-            name = alias.ClassSuffix;
-            break;
-        }
-    }
-    // The whole class name after its prefix, as BsdTag writes it ("CRC16_CCITT").
-    for (const HashTypeEntry& entry : HashTypeList()) {
-        if (SameIgnoringCase(ClassNameSuffix(entry.Class), name)) {
-            return entry.Class;
-        }
+    // An SFV list holds CRC-32s.
+    if (SameIgnoringCase(name, "sfv")) {
+        return FindHashTypeByAnyName("CRC32");
     }
     return FindHashTypeByAnyName(name);
 }
 
 std::string BsdTag(THashClass cls) {
     const std::string suffix = ClassNameSuffix(cls);
-    for (const Alias& alias : kAliases) {
-        if (suffix == alias.ClassSuffix) {
-            return alias.Name;
+    for (const BsdTagRow& row : kBsdTags) {
+        if (suffix == row.ClassSuffix) {
+            return row.Name;
         }
     }
     return suffix;
