@@ -119,7 +119,6 @@ std::string ErrorReportLine(const std::string& executablePath, const std::string
 
 int RunHeadless(WorkbenchEnvironment environment, const std::string& executablePath) {
     HeadlessPort port;
-    port.Answer = HeadlessPort::AnswerOnStandardError;
     Workbench workbench(port, std::move(environment));
     try {
         workbench.FormCreate();
@@ -129,10 +128,7 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
         workbench.Outcome.Failed = true;
     }
     if (!workbench.CloseRequested()) {
-        std::fprintf(stderr, "%s\n",
-                     workbench.Config.German
-                         ? "Ohne Bildschirm kann das Fenster nicht angezeigt werden; beenden Sie den Aufruf mit -exit:."
-                         : "The window cannot be shown without a display; end the command line with -exit:.");
+        std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
         return 2;
     }
     return ExitStatus(workbench.Outcome);

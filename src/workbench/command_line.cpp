@@ -45,8 +45,7 @@ void Workbench::ProcessParameters() {
             m_port.SetFieldText(Field::Edit_Dateipfad, p.Value);
             InputGiven = true;
         } else {
-            ShowMessageBox("Die Datei \r\n" + shown(p.Value) + "\r\n" + " konnte nicht gefunden werden.",
-                           "Can´t find file \r\n" + shown(p.Value), mtError, Buttons::Ok);
+            ShowMessageBox(MessageId::ParameterFileNotFound, mtError, Buttons::Ok, {shown(p.Value)});
             WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(p.Value));
             Outcome.Failed = true;
         }
@@ -54,15 +53,13 @@ void Workbench::ProcessParameters() {
 
     for (const TParameter& p : records) {
         if (p.Key == "load") {
-            ShowStatus("Datei wird geladen...", "loading file...");
             bool namesNoFile = false;
             const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
             // A path that begins with two backslashes names no file: it is looked up unconverted.
-            if (LoadChecksumFile("File", true, namesNoFile ? Config.ProgramPath + p.Value : path)) {
-                ShowStatus("Datei wurde erfolgreich geladen!", "File successful loaded");
+            const std::string name = namesNoFile ? Config.ProgramPath + p.Value : path;
+            if (WithStatus(kCommandLineLoadingStatus, [&] { return LoadChecksumFile("File", true, name); })) {
                 InputGiven = true;
             } else {
-                ShowStatus("Fehler beim Laden der Datei", "Error while loading the file!");
                 Outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
@@ -71,8 +68,7 @@ void Workbench::ProcessParameters() {
                 m_port.SelectType(index);
                 InputGiven = true;
             } else {
-                ShowMessageBox("Das Checksummenverfahren konnte nicht gefunden werden.", "Can´t find checksumtype.",
-                               mtWarning, Buttons::Ok);
+                ShowMessageBox(MessageId::ParameterTypeNotFound, mtWarning, Buttons::Ok);
                 WriteErrorLog("other", "parameter: Can´t find checksumtype");
                 Outcome.Failed = true;
             }
@@ -97,14 +93,11 @@ void Workbench::ProcessParameters() {
         if (p.Key != "save") {
             continue;
         }
-        ShowStatus("Datei wird gespeichert...", "saving file...");
         bool namesNoFile = false;
         const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
         // A path that names no file leaves no name to write to.
-        if (SaveChecksumFile("File", true, namesNoFile ? std::string() : path)) {
-            ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
-        } else {
-            ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
+        const std::string name = namesNoFile ? std::string() : path;
+        if (!WithStatus(kSavingStatus, [&] { return SaveChecksumFile("File", true, name); })) {
             Outcome.Failed = true;
         }
     }

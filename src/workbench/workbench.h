@@ -12,6 +12,7 @@
 
 #include "hash/hash_manager.h"
 #include "workbench/file_access.h"
+#include "workbench/language_texts.h"
 #include "workbench/window_port.h"
 
 namespace quandrel {
@@ -62,6 +63,8 @@ struct RunOutcome {
     bool OtherTypeMatched = false;  // the selected type did not match; the search found another one
 };
 
+struct ChecksumFileButton;
+
 class Workbench {
 public:
     Workbench(WindowPort& port, WorkbenchEnvironment environment);
@@ -109,6 +112,12 @@ public:
     void ShowStatus(const std::string& germanText, const std::string& englishText);
     int ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
                        Buttons buttons, int helpContext = 0);
+    // The same with a text of the message table, its placeholders filled with the arguments.
+    void ShowStatus(MessageId id);
+    int ShowMessageBox(MessageId id, DialogType type, Buttons buttons,
+                       std::initializer_list<std::string_view> arguments = {});
+    // A message of the table in the current language.
+    std::string Text(MessageId id, std::initializer_list<std::string_view> arguments = {}) const;
     int FindTypeIndex(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
@@ -129,6 +138,16 @@ public:
 private:
     // Creates the checksum of the text or the file of the current page.
     void CreateChecksum(Source source);
+    // Runs a creation or a comparison: a cancel is reported, and a cancel or an error counts as a
+    // failure of the run (the error goes on to the caller).
+    void RunReportingOutcome(const std::function<void()>& operation);
+    // Refuses an input: an error box with the message, one log line, and a failure of the run.
+    void Refuse(MessageId id, const char* area, const std::string& logMessage);
+    // Whether the page has something to compare: a text, or a path that names an existing file.
+    bool SourceGiven(Source source);
+    // Hashes the text's bytes or the file with the manager's type; remainingTypes as for TryType.
+    void HashSource(Source source, const std::string& textBytes, const std::string& path,
+                    int remainingTypes = -1);
     // Tries the type at index on the source; true when the reference matches one rendering.
     // remainingTypes: during the search, the candidates left for the window to show.
     bool TryType(Source source, int index, const std::string& reference, int remainingTypes = -1);
@@ -139,7 +158,14 @@ private:
     std::optional<std::string> TextBytes();
     // Reports a text that Windows-1252 cannot hold.
     void RefuseText();
+    // Sets a dialog property to the message in the language whose flag is set; with neither flag
+    // set it stays as it is.
+    void SetInLanguage(std::string& property, MessageId id) const;
     void RequestClose();
+    // Runs a save or a load with its status texts around it; returns what the operation returned.
+    bool WithStatus(const StatusTexts& texts, const std::function<bool()>& operation);
+    // One of the four Save and Load buttons.
+    void ChecksumFileClick(const ChecksumFileButton& button);
 
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
