@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "workbench/error_report.h"
 #include "workbench/headless_port.h"
 #include "workbench/windows1252.h"
 
@@ -83,20 +84,6 @@ bool WaylandReachable() {
     return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-std::string Caption(const std::string& executablePath) {
-    std::string name = executablePath.substr(executablePath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    for (size_t i = 0; i < name.size(); ++i) {
-        char& c = name[i];
-        if (i == 0 && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (i > 0 && c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return name;
-}
-
 }  // namespace
 
 bool DisplayUsable() {
@@ -110,11 +97,7 @@ bool DisplayUsable() {
 }
 
 std::string ErrorReportLine(const std::string& executablePath, const std::string& message) {
-    std::string text = BytesToUtf8Lossy(message);
-    if (text.empty() || text.back() != '.') {
-        text += '.';
-    }
-    return Caption(executablePath) + ": " + text;
+    return ErrorReportCaption(executablePath) + ": " + ErrorReportText(BytesToUtf8Lossy(message));
 }
 
 int RunHeadless(WorkbenchEnvironment environment, const std::string& executablePath) {
