@@ -8,7 +8,8 @@
 // --benchmark_filter=REGEX picks the types by display name, e.g.
 //   quandrel_bench --table --benchmark_filter='Message Digest 5'
 // --files and --search measure file hashing and the type search on a page-cached file (see
-// file_bench.h); --table_rounds sets their rounds as well (default 1 there).
+// file_bench.h); --table_rounds sets their rounds as well (default 1 there). --blake3 measures
+// BLAKE3 against the b3sum program (see blake3_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "blake3_bench.h"
 #include "contenders.h"
 #include "file_bench.h"
 #include "hash/formats.h"
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     bool table = false;
     bool files = false;
     bool search = false;
+    bool blake3 = false;
     int rounds = 0;
     std::string filter;
     for (int i = 1; i < argc; ++i) {
@@ -94,12 +97,21 @@ int main(int argc, char** argv) {
         table = table || arg == "--table";
         files = files || arg == "--files";
         search = search || arg == "--search";
+        blake3 = blake3 || arg == "--blake3";
         if (arg.rfind("--table_rounds=", 0) == 0) {
             rounds = std::max(1, std::atoi(arg.c_str() + 15));
         }
         if (arg.rfind("--benchmark_filter=", 0) == 0) {
             filter = arg.substr(19);
         }
+    }
+    if (blake3) {
+        const int missed = RunBlake3Bench(Buffer(), rounds > 0 ? rounds : 3);
+        if (missed < 0) {
+            return 1;
+        }
+        std::printf("\n%d goal(s) missed in this run.\n", missed);
+        return 0;
     }
     if (files || search) {
         int missed = 0;

@@ -1,6 +1,8 @@
 // The program entry: fills the registries, builds the workbench's surroundings, and runs the window,
 // or the headless start-up when no display can be used.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "app/batch_run.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "sums/options.h"
+#include "sums/sums_run.h"
 #include "window/bindings.h"
 #include "window/main_window.h"
 #include "workbench/configuration.h"
@@ -38,6 +42,7 @@ std::string FolderOf(const std::string& executable) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(quandrel::kUsage, stdout);
+        std::fputs(quandrel::sums::kSumsUsage, stdout);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -46,6 +51,15 @@ int main(int argc, char** argv) {
     }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
+
+    // The GNU-style command line, chosen by its first argument; the described items never look
+    // like its options (they carry a colon, or are paths or bare words).
+    if (argc >= 2 && quandrel::sums::IsSumsOption(argv[1])) {
+        quandrel::sums::SumsIo io;
+        io.Progress = ::isatty(STDERR_FILENO) ? stderr : nullptr;
+        io.Usage = std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage;
+        return quandrel::sums::RunSums(std::vector<std::string>(argv + 1, argv + argc), io);
+    }
 
     const std::string executable = ExecutablePath();
     quandrel::WorkbenchEnvironment environment;

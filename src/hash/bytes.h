@@ -8,39 +8,26 @@
 
 namespace quandrel {
 
+// The engine runs on little-endian machines only: a little-endian load is a plain copy.
+static_assert(std::endian::native == std::endian::little, "the engine assumes a little-endian machine");
+
 inline uint32_t load_le32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) {
-        v = __builtin_bswap32(v);
-    }
     return v;
 }
 
 inline uint64_t load_le64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        v = __builtin_bswap64(v);
-    }
     return v;
 }
 
 inline uint32_t load_be32(const uint8_t* p) { return __builtin_bswap32(load_le32(p)); }
 
-inline void store_le32(uint8_t* p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big) {
-        v = __builtin_bswap32(v);
-    }
-    std::memcpy(p, &v, 4);
-}
+inline void store_le32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-inline void store_le64(uint8_t* p, uint64_t v) {
-    if constexpr (std::endian::native == std::endian::big) {
-        v = __builtin_bswap64(v);
-    }
-    std::memcpy(p, &v, 8);
-}
+inline void store_le64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 inline void store_be32(uint8_t* p, uint32_t v) { store_le32(p, __builtin_bswap32(v)); }
 

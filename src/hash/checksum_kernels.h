@@ -3,14 +3,14 @@
 // processor offers on every call. The byte loops are the definitions every other path must match.
 //
 //   uint32_t crc = 0xFFFFFFFF;
-//   crc = SelectKernel(Crc32Kernels())(crc, data, size);
+//   crc = ChoosePath(Crc32Kernels())(crc, data, size);
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "hash/cpu_features.h"
+#include "hash/cpu_paths.h"
 
 namespace quandrel {
 
@@ -23,31 +23,12 @@ using Kernel16 = uint16_t (*)(uint16_t reg, const uint8_t* data, size_t length);
 // bytes and must be even.
 using Kernel32 = uint32_t (*)(uint32_t reg, const uint8_t* data, size_t length);
 
-template <class Kernel>
-struct KernelPath {
-    const char* Name;
-    Kernel Run;
-    bool (*Usable)(const CpuFeatures& cpu);
-};
-
 // Every path of a checksum, fastest first; the last one is portable and always usable.
-std::span<const KernelPath<Kernel16>> Xor16Kernels();
-std::span<const KernelPath<Kernel32>> Xor32Kernels();
-std::span<const KernelPath<Kernel16>> Crc16CcittKernels();
-std::span<const KernelPath<Kernel16>> Crc16StandardKernels();
-std::span<const KernelPath<Kernel32>> Crc32Kernels();
-
-// The first path the active feature set allows.
-template <class Kernel>
-Kernel SelectKernel(std::span<const KernelPath<Kernel>> paths) {
-    const CpuFeatures& cpu = Cpu();
-    for (const KernelPath<Kernel>& path : paths) {
-        if (path.Usable(cpu)) {
-            return path.Run;
-        }
-    }
-    return paths.back().Run;
-}
+std::span<const CpuPath<Kernel16>> Xor16Kernels();
+std::span<const CpuPath<Kernel32>> Xor32Kernels();
+std::span<const CpuPath<Kernel16>> Crc16CcittKernels();
+std::span<const CpuPath<Kernel16>> Crc16StandardKernels();
+std::span<const CpuPath<Kernel32>> Crc32Kernels();
 
 // Asks for the `Step` bytes that lie kPrefetchDistance ahead of data, when they are still part of
 // the run. Long runs stream from main memory markedly faster so: the hardware prefetcher stops
@@ -90,6 +71,14 @@ uint32_t Xor32Avx512(uint32_t reg, const uint8_t* data, size_t length);
 uint16_t Crc16CcittFold(uint16_t reg, const uint8_t* data, size_t length);
 uint16_t Crc16StandardFold(uint16_t reg, const uint8_t* data, size_t length);
 uint32_t Crc32Fold(uint32_t reg, const uint8_t* data, size_t length);
+// The same folding over eight vectors of two (256-bit, AVX2) or four (512-bit, AVX-512 F and BW)
+// lanes with VPCLMULQDQ, which multiplies in every lane at once; the tail takes the paths above.
+uint16_t Crc16CcittFold256(uint16_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16StandardFold256(uint16_t reg, const uint8_t* data, size_t length);
+uint32_t Crc32Fold256(uint32_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16CcittFold512(uint16_t reg, const uint8_t* data, size_t length);
+uint16_t Crc16StandardFold512(uint16_t reg, const uint8_t* data, size_t length);
+uint32_t Crc32Fold512(uint32_t reg, const uint8_t* data, size_t length);
 #endif
 
 }  // namespace quandrel

@@ -47,6 +47,9 @@ constexpr std::array<uint16_t, 256> ForwardCrcTable16(uint16_t polynomial) {
 class TChecksum : public THash {
 public:
     void Finish() override {}
+    // Whole pieces in one call: they are of even length, so no checksum's state depends on where
+    // one of them begins; only a shorter last piece is handed over alone, with its stale byte.
+    void UpdatePieces(const uint8_t* pieces, int64_t length) override;
 };
 
 class THash_XOR16 : public TChecksum {

@@ -1,10 +1,7 @@
-// The CRCs by carry-less multiplication (PCLMULQDQ). A CRC register is the message polynomial
-// (times x^width for the reflected CRCs) modulo the CRC polynomial, and
-//     A(x) * x^128 + B(x)  ==  A_hi(x) * (x^192 mod P) + A_lo(x) * (x^128 mod P) + B(x)   (mod P)
-// for a 128-bit lane A = A_hi * x^64 + A_lo. Two multiplications therefore carry a lane over the
-// next 16 bytes without changing the final remainder; eight lanes run side by side to keep the
-// multiplier busy. The folded 128 bits are then reduced by the table path, which also takes the
-// last few bytes. The same code serves both bit orders: the reflected CRCs load bytes as they
+// The CRCs by carry-less multiplication (PCLMULQDQ): two multiplications carry a 16-byte lane
+// over the next 16 bytes without changing the final remainder (crc_fold_keys.h); eight lanes run
+// side by side to keep the multiplier busy. The folded 128 bits are then reduced by the table path, which
+// also takes the last few bytes. The same code serves both bit orders: the reflected CRCs load bytes as they
 // stand (bit 0 of byte 0 is the highest power), CRC-16 CCITT loads them byte-reversed.
 #include "hash/checksum_kernels.h"
 
@@ -13,6 +10,7 @@
 #include <immintrin.h>
 
 #include "hash/checksums.h"
+#include "hash/crc_fold_keys.h"
 
 #define QUANDREL_TARGET_FOLD __attribute__((target("pclmul,ssse3,sse4.1")))
 
@@ -20,60 +18,22 @@ namespace quandrel {
 
 namespace {
 
-// x^n modulo the polynomial of degree `width` whose lower terms are `poly` (bit i is x^i).
-constexpr uint64_t XPowMod(unsigned n, uint64_t poly, unsigned width) {
-    const uint64_t top = uint64_t{1} << (width - 1);
-    const uint64_t mask = (top << 1) - 1;
-    uint64_t r = 1;
-    for (unsigned i = 0; i < n; ++i) {
-        r = (r & top) ? ((r << 1) & mask) ^ poly : (r << 1) & mask;
-    }
-    return r;
-}
-
-constexpr uint64_t Reverse64(uint64_t v) {
-    uint64_t r = 0;
-    for (int i = 0; i < 64; ++i) {
-        r = (r << 1) | ((v >> i) & 1);
-    }
-    return r;
-}
-
-// The two multipliers that carry a lane `bits` bit positions further: Lo multiplies the lane's
-// low register half, Hi the high half.
-struct FoldKey {
-    uint64_t Lo;
-    uint64_t Hi;
-};
-
-// Forward order: the register's low half holds x^0..x^63, so the halves take x^bits and
-// x^(bits+64). Reflected order: the low half holds the high terms, bit-reversed; a carry-less
-// product of two bit-reversed factors comes out one position short, which the exponents,
-// reduced by one, make up for.
-constexpr FoldKey MakeKey(bool reflected, unsigned bits, uint64_t poly, unsigned width) {
-    if (reflected) {
-        return {Reverse64(XPowMod(bits + 63, poly, width)), Reverse64(XPowMod(bits - 1, poly, width))};
-    }
-    return {XPowMod(bits, poly, width), XPowMod(bits + 64, poly, width)};
-}
-
 struct FoldConstants {
     FoldKey Stride;   // over the 128 bytes of the eight lanes
     FoldKey Lane[7];  // lane i onto lane 7: over (7 - i) * 16 bytes; Lane[6] is one lane's step
 };
 
-constexpr FoldConstants MakeConstants(bool reflected, uint64_t poly, unsigned width) {
-    FoldConstants keys{MakeKey(reflected, 1024, poly, width), {}};
+constexpr FoldConstants MakeConstants(const CrcPolynomial& p) {
+    FoldConstants keys{MakeKey(1024, p), {}};
     for (unsigned i = 0; i < 7; ++i) {
-        keys.Lane[i] = MakeKey(reflected, (7 - i) * 128, poly, width);
+        keys.Lane[i] = MakeKey((7 - i) * 128, p);
     }
     return keys;
 }
 
-// Polynomials in forward order without the top term.
-constexpr FoldConstants kCrc32Constants = MakeConstants(true, 0x04C11DB7, 32);
-constexpr FoldConstants kCrc16StandardConstants = MakeConstants(true, 0x8005, 16);
-constexpr FoldConstants kCcittConstants = MakeConstants(false, 0x1021, 16);
+constexpr FoldConstants kCrc32Constants = MakeConstants(kCrc32Polynomial);
+constexpr FoldConstants kCrc16StandardConstants = MakeConstants(kCrc16StandardPolynomial);
+constexpr FoldConstants kCcittConstants = MakeConstants(kCrc16CcittPolynomial);
 
 // The lanes fold in 128-byte steps; shorter runs go to the table path.
 constexpr size_t kMinFoldLength = 128;

@@ -48,8 +48,21 @@ public:
     void SeekToStart() override { ::lseek(m_fd, 0, SEEK_SET); }
 
     int64_t Read(uint8_t* buffer, int64_t count) override {
+        return Retried([&] { return ::read(m_fd, buffer, static_cast<size_t>(count)); });
+    }
+
+    bool ReadsAtOffsets() const override { return true; }
+    int64_t Position() override { return std::max<int64_t>(::lseek(m_fd, 0, SEEK_CUR), 0); }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
+        return Retried([&] { return ::pread(m_fd, buffer, static_cast<size_t>(count), offset); });
+    }
+
+private:
+    // Repeats a read that a signal interrupted; any other failure is the file's read error.
+    template <class ReadCall>
+    int64_t Retried(ReadCall&& read) {
         for (;;) {
-            ssize_t n = ::read(m_fd, buffer, static_cast<size_t>(count));
+            const ssize_t n = read();
             if (n >= 0) {
                 return n;
             }
@@ -59,7 +72,6 @@ public:
         }
     }
 
-private:
     int m_fd;
     std::string m_name;
 };
@@ -67,10 +79,22 @@ private:
 }  // namespace
 
 int64_t MemoryStream::Read(uint8_t* buffer, int64_t count) {
-    size_t n = std::min(static_cast<size_t>(count), m_data.size() - m_position);
-    std::memcpy(buffer, m_data.data() + m_position, n);
-    m_position += n;
+    const int64_t n = ReadAt(buffer, count, static_cast<int64_t>(m_position));
+    m_position += static_cast<size_t>(n);
+    return n;
+}
+
+int64_t MemoryStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) {
+    const size_t from = std::min(static_cast<size_t>(offset), m_data.size());
+    const size_t n = std::min(static_cast<size_t>(count), m_data.size() - from);
+    std::memcpy(buffer, m_data.data() + from, n);
     return static_cast<int64_t>(n);
+}
+
+void THash::UpdatePieces(const uint8_t* pieces, int64_t length) {
+    for (int64_t offset = 0; offset < length; offset += kPieceSize) {
+        UpdatePiece(*this, pieces + offset, std::min(kPieceSize, length - offset));
+    }
 }
 
 std::unique_ptr<TStream> OpenFileStream(const std::string& fileName) {
@@ -103,7 +127,17 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
         }
         const int64_t total = size;
         ReportProgress(sender, 0, total);
-        HashInTurns(stream, size, *hash, [&](int64_t done) { ReportProgress(sender, done, total); });
+        // One report per piece, as the pieces are hashed, told in one go per chunk.
+        int64_t reported = 0;
+        HashInTurns(stream, size, *hash, TakesWholeChunks, [&](int64_t hashed) {
+            if (!ProgressHandler) {
+                reported = hashed;
+            }
+            while (reported < hashed) {
+                reported = std::min(reported + kPieceSize, hashed);
+                ReportProgress(sender, reported, total);
+            }
+        });
         hash->Finish();
         ByteString result = EncodeDigest(
             std::string_view(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize()),

@@ -43,6 +43,15 @@ public:
     virtual void SeekToStart() = 0;
     // Delivers up to count bytes; 0 at the end of the data. Throws EFileError on an I/O error.
     virtual int64_t Read(uint8_t* buffer, int64_t count) = 0;
+
+    // Streams that can also deliver bytes at a given offset from their start, without using or
+    // moving their position, let two threads read at once. The others read one after the other.
+    virtual bool ReadsAtOffsets() const { return false; }
+    // Where Read would read next; asked only of streams that read at offsets.
+    virtual int64_t Position() { return 0; }
+    // As Read, at `offset` from the start; called only on streams that read at offsets, from any
+    // thread, several at a time.
+    virtual int64_t ReadAt(uint8_t* /*buffer*/, int64_t /*count*/, int64_t /*offset*/) { return 0; }
 };
 
 // The one process-wide progress slot: (sender, current, maximal), byte counts.
@@ -84,6 +93,13 @@ public:
         }
         Absorb(static_cast<const uint8_t*>(data), length, following);
     }
+
+    // Absorbs length bytes as consecutive 4096-byte pieces, the last one shorter where length is
+    // not a multiple, exactly as Update per piece with the stale byte that follows a shorter piece
+    // in a piece buffer. The 4096 bytes before `pieces` must be readable: the piece before them.
+    // One call per read chunk, so that types whose state does not depend on where a piece
+    // begins can take the run at once.
+    virtual void UpdatePieces(const uint8_t* pieces, int64_t length);
 
     virtual void Finish() = 0;
     virtual const uint8_t* DigestBytes() const = 0;
@@ -133,6 +149,9 @@ public:
     int64_t Size() override { return static_cast<int64_t>(m_data.size()); }
     void SeekToStart() override { m_position = 0; }
     int64_t Read(uint8_t* buffer, int64_t count) override;
+    bool ReadsAtOffsets() const override { return true; }
+    int64_t Position() override { return static_cast<int64_t>(m_position); }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override;
 
 private:
     std::string_view m_data;

@@ -18,21 +18,13 @@ namespace {
 // memory stays bounded whatever the size of the input.
 constexpr int64_t kSlots = 4;
 
-// One chunk of the input, with the piece before it in front (see UpdatePiece).
-// Allocated at its first use, as large as the input needs.
-struct Slot {
-    std::vector<uint8_t> Bytes;
-    int64_t Length = 0;
-    uint8_t* Data() { return Bytes.data() + kPieceSize; }
-};
-
 // The state that the reading thread and the hashing threads share; the mutex guards every member
 // but the slots' bytes, which belong to the reader until it publishes a chunk and to the hashing
 // threads until every type has absorbed it.
 class SharedRead {
 public:
     explicit SharedRead(std::span<const THashClass> classes)
-        : m_next(classes.size(), 0), m_busy(classes.size()) {
+        : m_classes(classes), m_next(classes.size(), 0), m_busy(classes.size()) {
         for (THashClass cls : classes) {
             m_hashes.push_back(cls->Create());
             m_hashes.back()->Reset();
@@ -40,7 +32,7 @@ public:
     }
 
     // The reading side.
-    Slot& SlotFor(int64_t chunk) { return m_slots[chunk % kSlots]; }
+    ChunkBuffer& SlotFor(int64_t chunk) { return m_slots[chunk % kSlots]; }
     // Waits until the slot of the chunk is free (or the work stops); true when it is.
     bool WaitForSlot(int64_t chunk, const std::function<void()>& onProgress) {
         return WaitUntil([&] { return Slowest() > chunk - kSlots; }, onProgress);
@@ -104,13 +96,10 @@ public:
                 continue;
             }
             m_busy[pick] = true;
-            Slot& slot = SlotFor(m_next[pick]);
+            ChunkBuffer& slot = SlotFor(m_next[pick]);
             lock.unlock();
             try {
-                for (int64_t offset = 0; offset < slot.Length; offset += kPieceSize) {
-                    UpdatePiece(*m_hashes[pick], slot.Data() + offset,
-                                std::min(kPieceSize, slot.Length - offset));
-                }
+                slot.HashInto(*m_hashes[pick], m_classes[pick]->TakesWholeChunks);
             } catch (...) {
                 lock.lock();
                 m_failure = std::current_exception();
@@ -168,7 +157,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_workReady;  // a chunk was published, or the work ended
     std::condition_variable m_progress;   // the slowest type moved on, or the work stopped
-    Slot m_slots[kSlots];
+    ChunkBuffer m_slots[kSlots];
+    std::span<const THashClass> m_classes;
     std::vector<std::unique_ptr<THash>> m_hashes;
     std::vector<int64_t> m_next;  // per type: the next chunk it absorbs
     std::vector<char> m_busy;     // per type: a thread is absorbing a chunk
@@ -227,13 +217,11 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
                 if (!shared.WaitForSlot(chunk, onProgress)) {
                     break;
                 }
-                Slot& slot = shared.SlotFor(chunk);
-                if (slot.Bytes.empty()) {
-                    slot.Bytes.resize(kPieceSize + std::min(size, kChunkSize));
-                }
+                ChunkBuffer& slot = shared.SlotFor(chunk);
+                slot.Allocate(size);
                 if (chunk > 0) {
                     // The previous chunk was whole, or the reading would have ended.
-                    std::memcpy(slot.Bytes.data(), shared.SlotFor(chunk - 1).Data() + kChunkSize - kPieceSize,
+                    std::memcpy(slot.PieceBefore(), shared.SlotFor(chunk - 1).Data() + kChunkSize - kPieceSize,
                                 kPieceSize);
                 }
                 const int64_t wanted = std::min(size - read, kChunkSize);

@@ -1,9 +1,12 @@
 // How a stream reaches a hash: in pieces of 4096 bytes, as if each piece were read into the start of
 // one zero-filled piece buffer. A shorter last piece leaves the bytes of the piece before it
-// behind, and XOR-32 reads the one after a 1-byte piece.
+// behind, and XOR-32 reads the one after a 1-byte piece. Types whose class takes whole chunks get
+// the reader's chunks as they are.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "hash/hash.h"
 
@@ -21,10 +24,12 @@ inline void UpdatePiece(THash& hash, const uint8_t* piece, int64_t n) {
 }
 
 // Reads into data until `wanted` bytes are there or the stream ends; `filled` counts the bytes read
-// so far, also when a read throws. True when the stream ended first.
-inline bool ReadChunk(TStream& stream, uint8_t* data, int64_t wanted, int64_t& filled) {
+// so far, also when a read throws. A negative `offset` reads at the stream's position, any other
+// at that offset (see TStream::ReadAt). True when the stream ended first.
+inline bool ReadChunk(TStream& stream, uint8_t* data, int64_t wanted, int64_t& filled, int64_t offset = -1) {
     while (filled < wanted) {
-        const int64_t delivered = stream.Read(data + filled, wanted - filled);
+        const int64_t delivered = offset < 0 ? stream.Read(data + filled, wanted - filled)
+                                             : stream.ReadAt(data + filled, wanted - filled, offset + filled);
         if (delivered <= 0) {
             return true;
         }
@@ -32,5 +37,28 @@ inline bool ReadChunk(TStream& stream, uint8_t* data, int64_t wanted, int64_t& f
     }
     return false;
 }
+
+// One chunk of the input with the piece before it in front (see UpdatePiece), allocated at its
+// first use as large as an input of `inputSize` bytes needs.
+struct ChunkBuffer {
+    std::vector<uint8_t> Bytes;
+    int64_t Length = 0;
+
+    uint8_t* Data() { return Bytes.data() + kPieceSize; }
+    uint8_t* PieceBefore() { return Bytes.data(); }
+    void Allocate(int64_t inputSize) {
+        if (Bytes.empty()) {
+            Bytes.resize(static_cast<size_t>(kPieceSize + std::clamp<int64_t>(inputSize, 0, kChunkSize)));
+        }
+    }
+    // Hands the chunk to the hash: whole, or as its pieces in one call.
+    void HashInto(THash& hash, bool wholeChunks) {
+        if (wholeChunks) {
+            hash.Update(Data(), static_cast<int32_t>(Length));
+        } else {
+            hash.UpdatePieces(Data(), Length);
+        }
+    }
+};
 
 }  // namespace quandrel

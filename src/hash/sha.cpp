@@ -1,6 +1,6 @@
 #include "hash/sha.h"
 
-#include "hash/cpu_features.h"
+#include "hash/sha_paths.h"
 #include "hash/sha_vector.h"
 
 namespace quandrel {
@@ -71,31 +71,34 @@ void CompressSha(uint32_t* state, const uint8_t* blocks, size_t count) {
     state[4] = h4;
 }
 
-template <bool kRotate>
-void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
 #if defined(__x86_64__)
-    const CpuFeatures& cpu = Cpu();
-    // The AVX2 path also takes ANDN from BMI1, which every processor with BMI2 has.
-    if (cpu.avx2 && cpu.bmi2) {
-        sha_vector::CompressAvx2<kRotate>(state, blocks, count);
-        return;
-    }
-    if (cpu.ssse3) {
-        sha_vector::CompressSsse3<kRotate>(state, blocks, count);
-        return;
-    }
+// The AVX2 path also takes ANDN from BMI1, which every processor with BMI2 has.
+constexpr bool HasAvx2(const CpuFeatures& cpu) { return cpu.avx2 && cpu.bmi2; }
+constexpr bool HasSsse3(const CpuFeatures& cpu) { return cpu.ssse3; }
+constexpr bool HasShaInstructions(const CpuFeatures& cpu) { return cpu.sha && cpu.ssse3 && cpu.sse41; }
 #endif
-    CompressSha<kRotate>(state, blocks, count);
-}
+
+template <bool kRotate>
+constexpr CpuPath<ShaCompress> kPaths[] = {
+#if defined(__x86_64__)
+    {"SHA instructions", HasShaInstructions, sha_vector::CompressShaNi<kRotate>},
+    {"AVX2", HasAvx2, sha_vector::CompressAvx2<kRotate>},
+    {"SSSE3", HasSsse3, sha_vector::CompressSsse3<kRotate>},
+#endif
+    {"portable", AnyCpu, CompressSha<kRotate>},
+};
 
 }  // namespace
 
-void THash_SHA::CompressBlocks(const uint8_t* blocks, size_t count) {
-    if (RotateSchedule) {
-        Compress<true>(ChainState, blocks, count);
-    } else {
-        Compress<false>(ChainState, blocks, count);
+std::span<const CpuPath<ShaCompress>> ShaPaths(bool rotateSchedule) {
+    if (rotateSchedule) {
+        return kPaths<true>;
     }
+    return kPaths<false>;
+}
+
+void THash_SHA::CompressBlocks(const uint8_t* blocks, size_t count) {
+    ChoosePath(ShaPaths(RotateSchedule))(ChainState, blocks, count);
 }
 
 void THash_SHA::Finish() {

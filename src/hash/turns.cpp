@@ -6,7 +6,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "hash/pieces.h"
 
@@ -14,62 +13,74 @@ namespace quandrel {
 
 namespace {
 
-// The state the two threads share. The stream and `remaining` belong to the thread whose turn it
-// is to read, the hash and `lastPiece` to the one whose turn it is to hash; the mutex guards the
-// turns and hands each over.
+// One thread's chunk, with how its read ended.
+struct Hand {
+    ChunkBuffer Chunk;
+    bool Ended = false;  // the input ends with this chunk
+    std::exception_ptr Failure;
+};
+
+// The state the two threads share. The stream's position and `remaining` belong to the thread whose
+// turn it is to read (streams read at offsets have no read turn), the hash and `lastPiece` to the
+// one whose turn it is to hash; the mutex guards the turns and hands each over.
 class Turns {
 public:
-    Turns(TStream& stream, int64_t size, THash& hash)
+    Turns(TStream& stream, int64_t size, THash& hash, bool wholeChunks)
         : m_stream(stream),
+          m_atOffsets(stream.ReadsAtOffsets()),
+          m_start(m_atOffsets ? stream.Position() : 0),
+          m_size(size),
           m_remaining(size),
-          m_handBytes(static_cast<size_t>(kPieceSize + std::min(size, kChunkSize))),
-          m_hash(hash) {}
+          m_hash(hash),
+          m_wholeChunks(wholeChunks) {}
 
-    // One thread's buffer: the piece before its chunk, then the chunk.
-    struct Hand {
-        std::vector<uint8_t> Bytes;
-        int64_t Length = 0;
-        uint8_t* Data() { return Bytes.data() + kPieceSize; }
-    };
-
-    // Takes chunk `chunk` through its read turn and its hash turn. False when the input ended
-    // before it or the work stopped. In the hash turn, beforeHash(bytes hashed before this chunk)
-    // runs first and afterHash(this chunk's length) last.
+    // Takes chunk `chunk` through its read and its hash turn. False when the input ended before
+    // it or the work stopped. In the hash turn, beforeHash(bytes hashed before this chunk) runs
+    // first and afterHash(bytes hashed with this chunk) last.
     template <class BeforeHash, class AfterHash>
     bool Take(int64_t chunk, Hand& hand, BeforeHash&& beforeHash, AfterHash&& afterHash) {
         {
             std::unique_lock lock(m_mutex);
-            const auto gone = [&] { return m_stop || (m_end >= 0 && chunk >= m_end); };
-            m_changed.wait(lock, [&] { return gone() || m_readTurn == chunk; });
-            if (gone()) {
+            m_changed.wait(lock, [&] { return Gone(chunk) || m_atOffsets || m_readTurn == chunk; });
+            if (Gone(chunk)) {
                 return false;
             }
         }
-        const bool last = Read(hand);
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_readTurn;
-            if (last) {
-                m_end = chunk + 1;
+        Read(chunk, hand);
+        if (!m_atOffsets) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_readTurn;
+                if (hand.Ended) {
+                    m_end = chunk + 1;
+                }
             }
+            m_changed.notify_all();
         }
-        m_changed.notify_all();
         int64_t hashedBefore = 0;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || m_hashTurn == chunk; });
-            if (m_stop) {
+            m_changed.wait(lock, [&] { return Gone(chunk) || m_hashTurn == chunk; });
+            if (Gone(chunk)) {
                 return false;
+            }
+            if (hand.Ended) {
+                // The first chunk to end the input, in order, ends it: what a read at a later
+                // offset found (a file that grew meanwhile) is not hashed.
+                m_end = chunk + 1;
             }
             hashedBefore = m_hashed;
         }
         beforeHash(hashedBefore);
         Hash(hand);
-        afterHash(hand.Length);
+        if (hand.Failure) {
+            m_failure = hand.Failure;
+        }
+        afterHash(hashedBefore + hand.Chunk.Length);
         {
             std::lock_guard lock(m_mutex);
             ++m_hashTurn;
-            m_hashed += hand.Length;
+            m_hashed += hand.Chunk.Length;
         }
         m_changed.notify_all();
         return true;
@@ -95,49 +106,55 @@ public:
     }
 
 private:
-    // Reads the next chunk into the hand; true when the input ends with it.
-    bool Read(Hand& hand) {
-        const int64_t wanted = std::min(m_remaining, kChunkSize);
-        if (hand.Bytes.empty()) {
-            hand.Bytes.resize(m_handBytes);
-        }
+    bool Gone(int64_t chunk) const { return m_stop || (m_end >= 0 && chunk >= m_end); }
+
+    // Reads the chunk into the hand and notes whether the input ends with it.
+    void Read(int64_t chunk, Hand& hand) {
+        const int64_t offset = chunk * kChunkSize;
+        const int64_t wanted = std::clamp<int64_t>(m_atOffsets ? m_size - offset : m_remaining, 0, kChunkSize);
+        hand.Chunk.Allocate(m_size);
+        hand.Failure = nullptr;
         int64_t filled = 0;
         bool ended = false;
         try {
-            ended = ReadChunk(m_stream, hand.Data(), wanted, filled);
+            ended = ReadChunk(m_stream, hand.Chunk.Data(), wanted, filled, m_atOffsets ? m_start + offset : -1);
         } catch (...) {
-            m_failure = std::current_exception();
+            hand.Failure = std::current_exception();
             filled -= filled % kPieceSize;  // the piece in progress never completes
             ended = true;
         }
-        hand.Length = filled;
-        m_remaining -= filled;
-        return ended || m_remaining == 0;
+        hand.Chunk.Length = filled;
+        if (!m_atOffsets) {
+            m_remaining -= filled;
+        }
+        hand.Ended = ended || offset + filled == m_size;
     }
 
     void Hash(Hand& hand) {
-        if (hand.Length < kPieceSize) {
+        ChunkBuffer& chunk = hand.Chunk;
+        if (!m_wholeChunks && chunk.Length < kPieceSize) {
             // A short first piece is followed by the bytes of the piece before it.
-            std::memcpy(hand.Bytes.data(), m_lastPiece, kPieceSize);
+            std::memcpy(chunk.PieceBefore(), m_lastPiece, kPieceSize);
         }
-        for (int64_t offset = 0; offset < hand.Length; offset += kPieceSize) {
-            UpdatePiece(m_hash, hand.Data() + offset, std::min(kPieceSize, hand.Length - offset));
-        }
-        if (hand.Length == kChunkSize) {
-            std::memcpy(m_lastPiece, hand.Data() + kChunkSize - kPieceSize, kPieceSize);
+        chunk.HashInto(m_hash, m_wholeChunks);
+        if (!m_wholeChunks && chunk.Length == kChunkSize) {
+            std::memcpy(m_lastPiece, chunk.Data() + kChunkSize - kPieceSize, kPieceSize);
         }
     }
 
     TStream& m_stream;
-    int64_t m_remaining;
-    size_t m_handBytes;
+    const bool m_atOffsets;
+    const int64_t m_start;  // the stream's position when a stream read at offsets is handed over
+    const int64_t m_size;
+    int64_t m_remaining;  // of a stream read one chunk after the other
     THash& m_hash;
+    const bool m_wholeChunks;
     uint8_t m_lastPiece[kPieceSize] = {};  // the last piece of the chunk hashed last (zeros at first)
     std::exception_ptr m_failure;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int64_t m_readTurn = 0;  // the chunk to read next
+    int64_t m_readTurn = 0;  // the chunk to read next, where reads take turns
     int64_t m_hashTurn = 0;  // the chunk to hash next
     int64_t m_hashed = 0;
     int64_t m_end = -1;  // the number of chunks, once the input has ended
@@ -146,21 +163,21 @@ private:
 
 }  // namespace
 
-void HashInTurns(TStream& stream, int64_t size, THash& hash,
-                 const std::function<void(int64_t done)>& pieceDone) {
+void HashInTurns(TStream& stream, int64_t size, THash& hash, bool wholeChunks,
+                 const std::function<void(int64_t hashed)>& hashed) {
     size = std::max<int64_t>(size, 0);
-    Turns turns(stream, size, hash);
-    int64_t reported = 0;
-    // Reports the pieces up to `hashed` that have not been reported yet.
-    auto reportUpTo = [&](int64_t hashed) {
-        while (reported < hashed) {
-            reported = std::min(reported + kPieceSize, hashed);
-            pieceDone(reported);
+    Turns turns(stream, size, hash, wholeChunks);
+    int64_t told = 0;
+    // Tells the bytes hashed up to `upTo`, unless they have been told.
+    auto tell = [&](int64_t upTo) {
+        if (upTo > told) {
+            told = upTo;
+            hashed(told);
         }
     };
 
-    Turns::Hand mine;
-    Turns::Hand theirs;
+    Hand mine;
+    Hand theirs;
     std::thread other;
     // Stops and joins the other thread on every way out.
     struct Joiner {
@@ -180,16 +197,14 @@ void HashInTurns(TStream& stream, int64_t size, THash& hash,
             }
         });
     }
-    // Only this thread reports: the other thread's chunk before each of its own, then its own.
+    // Only this thread tells: the other thread's chunk before each of its own, then its own.
     const int64_t step = other.joinable() ? 2 : 1;
-    for (int64_t chunk = 0;
-         turns.Take(chunk, mine, reportUpTo, [&](int64_t length) { reportUpTo(reported + length); });
-         chunk += step) {
+    for (int64_t chunk = 0; turns.Take(chunk, mine, tell, tell); chunk += step) {
     }
     if (other.joinable()) {
         other.join();
     }
-    reportUpTo(turns.Hashed());
+    tell(turns.Hashed());
     turns.RethrowFailure();
 }
 

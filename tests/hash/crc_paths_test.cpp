@@ -22,7 +22,7 @@ namespace {
 template <class Kernel>
 struct Family {
     const char* Name;
-    std::span<const KernelPath<Kernel>> Paths;
+    std::span<const CpuPath<Kernel>> Paths;
     Kernel Definition;
     size_t Unit;  // lengths are multiples of it (XOR-32 takes whole words)
 };
@@ -57,7 +57,7 @@ void ExpectPathsMatchDefinition(const Family<Kernel>& family) {
         lengths.push_back(std::uniform_int_distribution<size_t>(700, 9000)(random) / family.Unit *
                           family.Unit);
     }
-    for (const KernelPath<Kernel>& path : family.Paths) {
+    for (const CpuPath<Kernel>& path : family.Paths) {
         if (!path.Usable(DetectedCpu())) {
             continue;
         }

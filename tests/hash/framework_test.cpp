@@ -39,24 +39,45 @@ private:
     const void* m_sender = nullptr;
 };
 
-// A stream that delivers some bytes and then fails as a disk with an I/O error would.
+// A stream that delivers some bytes and then fails as a disk with an I/O error would; read one
+// chunk after the other, or at offsets by two threads at once.
 class FailingStream : public TStream {
 public:
-    explicit FailingStream(int64_t goodBytes) : m_good(goodBytes) {}
+    FailingStream(int64_t goodBytes, bool atOffsets) : m_good(goodBytes), m_atOffsets(atOffsets) {}
     int64_t Size() override { return 3 * m_good; }
-    void SeekToStart() override {}
+    void SeekToStart() override { m_position = 0; }
     int64_t Read(uint8_t* buffer, int64_t count) override {
-        if (m_good <= 0) {
+        const int64_t n = ReadAt(buffer, count, m_position);
+        m_position += n;
+        return n;
+    }
+    bool ReadsAtOffsets() const override { return m_atOffsets; }
+    int64_t Position() override { return m_position; }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
+        if (offset >= m_good) {
             throw EFileError("Datei test.bin kann nicht gelesen werden");
         }
-        int64_t n = std::min(count, m_good);
+        int64_t n = std::min(count, m_good - offset);
         std::fill(buffer, buffer + n, uint8_t{7});
-        m_good -= n;
         return n;
     }
 
 private:
     int64_t m_good;
+    bool m_atOffsets;
+    int64_t m_position = 0;
+};
+
+// Hides a stream's reads at offsets, so that its chunks are read one after the other.
+class OneAfterTheOther : public TStream {
+public:
+    explicit OneAfterTheOther(TStream& stream) : m_stream(stream) {}
+    int64_t Size() override { return m_stream.Size(); }
+    void SeekToStart() override { m_stream.SeekToStart(); }
+    int64_t Read(uint8_t* buffer, int64_t count) override { return m_stream.Read(buffer, count); }
+
+private:
+    TStream& m_stream;
 };
 
 const HashClass& MD5() { return ClassOf<THash_MD5>(); }
@@ -112,16 +133,18 @@ TEST(HashFile, MissingFileOrFolderCannotBeOpened) {
 TEST(HashFile, ReadErrorRaisesAfterTheClosingReport) {
     // The whole pieces read before the failure are hashed and reported; the bytes after them wait
     // for the rest of their piece, which never comes. Also when the reading runs ahead of the hashing.
-    for (int64_t good : {int64_t{100}, int64_t{5000}, int64_t{(1 << 20) + 5000}, int64_t{3 << 20}}) {
-        FailingStream stream(good);
-        ProgressRecorder recorder;
-        EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
-        std::vector<Report> expected{{0, 3 * good}};
-        for (int64_t done = 4096; done <= good; done += 4096) {
-            expected.emplace_back(done, 3 * good);
+    for (bool atOffsets : {false, true}) {
+        for (int64_t good : {int64_t{100}, int64_t{5000}, int64_t{(1 << 20) + 5000}, int64_t{3 << 20}}) {
+            FailingStream stream(good, atOffsets);
+            ProgressRecorder recorder;
+            EXPECT_THROW(MD5().HashStream(stream, -1, FormatHex), EFileError);
+            std::vector<Report> expected{{0, 3 * good}};
+            for (int64_t done = 4096; done <= good; done += 4096) {
+                expected.emplace_back(done, 3 * good);
+            }
+            expected.emplace_back(0, 0);
+            EXPECT_EQ(recorder.Reports, expected) << good << (atOffsets ? " at offsets" : "");
         }
-        expected.emplace_back(0, 0);
-        EXPECT_EQ(recorder.Reports, expected) << good;
     }
 }
 
@@ -168,18 +191,40 @@ std::string HashInPieceBuffer(const HashClass& cls, const std::string& data) {
     return std::string(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
 }
 
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string data(size, '\0');
+    for (char& c : data) {
+        c = static_cast<char>(random());
+    }
+    return data;
+}
+
 TEST(HashStream, ChunkedReadingKeepsThePiecesAcrossChunkBoundaries) {
+    // XOR-32 shows every slip in the pieces or their stale byte; read at offsets by two threads
+    // and one chunk after the other.
     const THashClass xor32 = FindHashType("XOR-32");
     ASSERT_NE(xor32, nullptr);
-    std::mt19937 random(3);
     for (size_t size : {size_t{1}, size_t{4097}, size_t{1} << 20, (size_t{1} << 20) + 1, (size_t{1} << 20) + 4097,
                         (size_t{3} << 20) + 1}) {
-        std::string data(size, '\0');
-        for (char& c : data) {
-            c = static_cast<char>(random());
-        }
+        const std::string data = RandomBytes(size);
         MemoryStream stream(data);
+        OneAfterTheOther sequential(stream);
         EXPECT_EQ(xor32->HashStream(stream, -1, FormatCopy), HashInPieceBuffer(*xor32, data)) << size;
+        EXPECT_EQ(xor32->HashStream(sequential, -1, FormatCopy), HashInPieceBuffer(*xor32, data)) << size;
+    }
+}
+
+TEST(HashStream, EveryTypeGetsTheDigestOfItsPieces) {
+    // Whole chunks or pieces handed over in one call per chunk: each type's digest is the one that
+    // Update per 4096-byte piece gives, at a chunk's end and just past it.
+    for (size_t size : {size_t{4097}, (size_t{1} << 20) + 1}) {
+        const std::string data = RandomBytes(size);
+        for (const HashTypeEntry& type : HashTypeList()) {
+            MemoryStream stream(data);
+            EXPECT_EQ(type.Class->HashStream(stream, -1, FormatCopy), HashInPieceBuffer(*type.Class, data))
+                << type.Text << " " << size;
+        }
     }
 }
 

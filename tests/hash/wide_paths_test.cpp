@@ -1,5 +1,5 @@
 // The fast compressions of HAVAL, Snefru, Square and Sapphire II against plain forms of the same
-// algorithms: HAVAL through every code path the processor supports against the portable one,
+// algorithms: every HAVAL path the processor supports against the portable one,
 // the others (one path each, but with their chains reshaped for speed) against straightforward
 // models written here, on random inputs fed in random pieces.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "hash/bytes.h"
 #include "hash/cpu_features.h"
 #include "hash/haval.h"
+#include "hash/haval_paths.h"
 #include "hash/sapphire.h"
 #include "hash/snefru.h"
 #include "hash/snefru_tables.h"
@@ -63,6 +64,33 @@ std::vector<size_t> TestLengths(std::mt19937& random) {
 
 // ---- HAVAL: every path against the portable one ----
 
+TEST(WidePaths, EveryHavalPathMatchesThePortableOne) {
+    const auto paths = HavalPaths();
+    const HavalRoutines& portable = paths.back().Run;
+    std::mt19937 random(2);
+    for (const CpuPath<HavalRoutines>& path : paths) {
+        if (!path.Usable(DetectedCpu())) {
+            continue;
+        }
+        for (int passes = 3; passes <= 5; ++passes) {
+            SCOPED_TRACE(std::string(path.Name) + ", " + std::to_string(passes) + " passes");
+            for (size_t blocks : {0, 1, 2, 3, 17, 100}) {
+                uint32_t start[8];
+                for (uint32_t& word : start) {
+                    word = static_cast<uint32_t>(random());
+                }
+                const std::vector<uint8_t> data = RandomBytes(random, 128 * blocks);
+                uint32_t ours[8], expected[8];
+                std::memcpy(ours, start, sizeof start);
+                std::memcpy(expected, start, sizeof start);
+                path.Run[passes - 3](ours, data.data(), blocks);
+                portable[passes - 3](expected, data.data(), blocks);
+                ASSERT_EQ(std::memcmp(ours, expected, sizeof ours), 0) << blocks << " blocks";
+            }
+        }
+    }
+}
+
 class FeatureScope {
 public:
     explicit FeatureScope(const CpuFeatures& allowed) { RestrictCpuFeatures(allowed); }
@@ -80,24 +108,22 @@ std::string HavalDigest(const CpuFeatures& allowed, const std::vector<uint8_t>& 
     return std::string(reinterpret_cast<const char*>(hash.DigestBytes()), Haval::kDigestSize);
 }
 
+// Through the classes, which pick their path in Reset: the fastest path the processor offers
+// against the portable one, in random pieces and through the closing block.
 template <class Haval>
 void ExpectHavalPathsAgree(const char* name) {
     SCOPED_TRACE(name);
-    CpuFeatures avx512;
-    avx512.avx512 = true;
     std::mt19937 random(3);
     for (size_t n : TestLengths(random)) {
         const std::vector<uint8_t> data = RandomBytes(random, n);
         const std::vector<size_t> pieces = RandomPieces(random, n);
-        ASSERT_EQ(HavalDigest<Haval>(avx512, data, pieces), HavalDigest<Haval>(CpuFeatures{}, data, pieces))
+        ASSERT_EQ(HavalDigest<Haval>(DetectedCpu(), data, pieces),
+                  HavalDigest<Haval>(CpuFeatures{}, data, pieces))
             << n << " bytes";
     }
 }
 
-TEST(WidePaths, HavalAvx512MatchesPortable) {
-    if (!DetectedCpu().avx512) {
-        GTEST_SKIP() << "no AVX-512 on this processor: only the portable path runs";
-    }
+TEST(WidePaths, HavalClassesGiveThePortableDigest) {
     ExpectHavalPathsAgree<THash_Haval128>("Haval-128");
     ExpectHavalPathsAgree<THash_Haval160>("Haval-160");
     ExpectHavalPathsAgree<THash_Haval192>("Haval-192");

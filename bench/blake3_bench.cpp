@@ -1,0 +1,165 @@
+// --blake3: BLAKE3 against the b3sum program on one page-cached file (QUANDREL_BENCH_FILE_MIB,
+// default 1024), in the same run, best of --table_rounds (default 3):
+//   one core:   ours in memory, the second core off, against `b3sum --num-threads 1` (goal >= 0.8x);
+//   two cores:  ours through HashFile, against `b3sum` on all cores (goal >= 0.8x);
+// and for information ours in memory with both cores, and HashFile with the second core off.
+// b3sum is timed as a whole process, its start included. Beside the wall-clock speeds the table
+// gives the processor time each took (user and system, all threads): on a busy machine the wall
+// clock mostly measures the other work.
+#include "blake3_bench.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hash/blake3.h"
+#include "hash/formats.h"
+#include "hash/second_core.h"
+
+extern char** environ;
+
+using namespace quandrel;
+
+namespace {
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
+
+struct Timing {
+    double Wall = 1e300;
+    double Cpu = 1e300;
+};
+
+// The best wall time and the best processor time of rounds runs; work returns the processor
+// seconds it used.
+template <class Work>
+Timing Best(int rounds, Work&& work) {
+    Timing best;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = work();
+        best.Wall = std::min(best.Wall,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best.Cpu = std::min(best.Cpu, cpu);
+    }
+    return best;
+}
+
+// The processor seconds of this process's threads while work runs.
+template <class Work>
+double OwnCpu(Work&& work) {
+    rusage before{};
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    work();
+    ::getrusage(RUSAGE_SELF, &after);
+    return CpuSeconds(after) - CpuSeconds(before);
+}
+
+// Runs the command with its output discarded; its processor seconds, negative when it cannot be
+// run or fails.
+double RunQuietly(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    const bool ok =
+        started && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? CpuSeconds(usage) : -1;
+}
+
+}  // namespace
+
+int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
+    const char* mib = std::getenv("QUANDREL_BENCH_FILE_MIB");
+    const int64_t size = static_cast<int64_t>(mib ? std::strtoul(mib, nullptr, 10) : 1024) << 20;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("quandrel-blake3-bench-" + std::to_string(::getpid())))
+            .string();
+    {
+        // The memory buffer repeated: random bytes, and the file lands in the page cache.
+        std::ofstream out(path, std::ios::binary);
+        for (int64_t written = 0; written < size;) {
+            const int64_t n = std::min<int64_t>(size - written, static_cast<int64_t>(memoryBuffer.size()));
+            out.write(memoryBuffer.data(), n);
+            written += n;
+        }
+    }
+    if (RunQuietly({"b3sum", path}) < 0) {
+        std::fprintf(stderr, "b3sum cannot be run (Debian package b3sum)\n");
+        std::filesystem::remove(path);
+        return -1;
+    }
+    const double mb = static_cast<double>(size) / 1e6;
+    const auto inMemory = [&] {
+        return OwnCpu([&] {
+            THash_BLAKE3 hash;
+            hash.Reset();
+            for (int64_t done = 0; done < size;) {
+                const int64_t n = std::min<int64_t>(size - done, static_cast<int64_t>(memoryBuffer.size()));
+                hash.Update(memoryBuffer.data(), static_cast<int32_t>(n));
+                done += n;
+            }
+            hash.Finish();
+        });
+    };
+    const auto hashFile = [&] { return OwnCpu([&] { ClassOf<THash_BLAKE3>().HashFile(path, FormatCopy); }); };
+
+    // Neighbouring measurements, so that a busy moment falls on ours and b3sum alike.
+    SecondCore::Allow(false);
+    const Timing oneCore = Best(rounds, inMemory);
+    const Timing fileOneCore = Best(rounds, hashFile);
+    const Timing peerOneCore = Best(rounds, [&] {
+        return RunQuietly({"b3sum", "--num-threads", "1", path});
+    });
+    SecondCore::Allow(true);
+    const Timing bothCores = Best(rounds, inMemory);
+    const Timing fileBothCores = Best(rounds, hashFile);
+    const Timing peerBothCores = Best(rounds, [&] { return RunQuietly({"b3sum", path}); });
+    std::filesystem::remove(path);
+
+    std::printf("BLAKE3 on a page-cached %lld MiB file, best of %d round(s)\n\n",
+                static_cast<long long>(size >> 20), rounds);
+    std::printf(
+        "| measure | ours MB/s | b3sum MB/s | ratio | goal | | ours cpu s | b3sum cpu s |\n"
+        "| --- | ---: | ---: | ---: | ---: | --- | ---: | ---: |\n");
+    int missed = 0;
+    const auto row = [&](const char* label, const Timing& ours, const Timing& peer, bool counted) {
+        const double ratio = peer.Wall / ours.Wall;
+        const bool ok = ratio >= 0.8;
+        missed += counted && !ok ? 1 : 0;
+        std::printf("| %s | %.0f | %.0f | %.2fx | %s | %s | %.2f | %.2f |\n", label, mb / ours.Wall,
+                    mb / peer.Wall, ratio, counted ? ">= 0.80x" : "-", counted ? (ok ? "ok" : "BELOW") : "",
+                    ours.Cpu, peer.Cpu);
+    };
+    row("one core: in memory vs --num-threads 1", oneCore, peerOneCore, true);
+    row("one core: HashFile (reader threads, no second core) vs --num-threads 1", fileOneCore, peerOneCore,
+        false);
+    row("both cores: HashFile vs all threads", fileBothCores, peerBothCores, true);
+    row("both cores: in memory vs all threads", bothCores, peerBothCores, false);
+    return missed;
+}

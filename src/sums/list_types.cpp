@@ -1,0 +1,159 @@
+#include "sums/list_types.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hash/hash_types.h"
+
+namespace quandrel::sums {
+
+namespace {
+
+// Names that lists and other checksum programs use where they differ from the class names
+// (which FindHashType matches without regard to case). The first row of a class gives its tag.
+struct Alias {
+    const char* Name;
+    const char* ClassSuffix;
+};
+constexpr Alias kAliases[] = {
+    {"MD4", "MD4"},
+    {"MD5", "MD5"},
+    {"SHA1", "SHA1"},
+    {"RIPEMD128", "RipeMD128"},
+    {"RIPEMD160", "RipeMD160"},
+    {"RIPEMD256", "RipeMD256"},
+    {"RIPEMD320", "RipeMD320"},
+    {"TIGER", "Tiger"},
+    {"CRC32", "CRC32"},
+    {"sfv", "CRC32"},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + 32);
+        }
+    }
+    return lower;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Lists keep CRC-32 as a number, most significant byte first; the engine keeps its bytes least
+// significant first.
+bool WrittenReversed(THashClass cls) { return std::strcmp(cls->ClassName, "THash_CRC32") == 0; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+THashClass ClassOfTypeName(std::string_view name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const Alias& alias : kAliases) {
+        if (SameIgnoringCase(alias.Name, name)) {
+            return FindHashType(alias.ClassSuffix);
+        }
+    }
+    return FindHashType(name);
+}
+
+std::string BsdTag(THashClass cls) {
+    const std::string suffix = ClassNameSuffix(cls);
+    for (const Alias& alias : kAliases) {
+        if (suffix == alias.ClassSuffix) {
+            return alias.Name;
+        }
+    }
+    return suffix;
+}
+
+ListNameHint HintOfListName(std::string_view path) {
+    std::string name = Lower(path.substr(path.find_last_of('/') + 1));
+    for (const char* wrapper : {".txt", ".asc"}) {
+        if (EndsWith(name, wrapper)) {
+            name.resize(name.size() - std::strlen(wrapper));
+        }
+    }
+    // "x.md5", "x.sha256sum": the extension names the type; "SHA256SUMS", "md5sum.txt": the type
+    // stands before "sums" or "sum". A plain name ("tiger.txt") says nothing.
+    std::string_view type = name;
+    const size_t dot = type.find_last_of('.');
+    const bool extension = dot != std::string_view::npos;
+    if (extension) {
+        type.remove_prefix(dot + 1);
+    }
+    bool summed = false;
+    for (const char* suffix : {"sums", "sum"}) {
+        if (!summed && EndsWith(type, suffix) && type.size() > std::strlen(suffix)) {
+            type.remove_suffix(std::strlen(suffix));
+            summed = true;
+        }
+    }
+    if (!extension && !summed) {
+        return {};
+    }
+    ListNameHint hint;
+    hint.Sfv = type == "sfv";
+    hint.Class = ClassOfTypeName(type);
+    return hint;
+}
+
+std::string ListHex(THashClass cls, std::string_view digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string bytes(digest);
+    if (WrittenReversed(cls)) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+std::string DigestOfListHex(THashClass cls, std::string_view hex) {
+    if (hex.size() != static_cast<size_t>(cls->DigestSize) * 2) {
+        return {};
+    }
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexValue(hex[i]);
+        const int low = HexValue(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return {};
+        }
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    if (WrittenReversed(cls)) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    return bytes;
+}
+
+}  // namespace quandrel::sums
