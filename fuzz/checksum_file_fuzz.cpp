@@ -40,12 +40,10 @@ void LoadOnce(const std::string& content, const char* kind, bool silent, bool ge
     environment.Files = &files;
     Workbench wb(port, environment);
     wb.InitPaths();
-    wb.Config.SilentMode = silent;
-    wb.Config.German = german;
-    wb.Config.English = !german;
-    wb.Config.ErrorLogMode = true;
-    wb.Config.ErrorLogPath = "/logs/";
-    wb.Config.ErrorLogFileName = "ErrorLog.txt";
+    wb.SetSilentMode(silent);
+    wb.SetLanguage(german);
+    wb.SetErrorLogMode(true);
+    wb.SetErrorLogFile("/logs/", "ErrorLog.txt");
 
     const bool loaded = wb.LoadChecksumFile(kind, true, kPath);
     if (loaded) {

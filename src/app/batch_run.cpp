@@ -108,13 +108,13 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
     } catch (const std::exception& error) {
         // An error ends start-up there: the remaining steps, the exit request included, are skipped.
         std::fprintf(stderr, "%s\n", ErrorReportLine(executablePath, error.what()).c_str());
-        workbench.Outcome.Failed = true;
+        workbench.NoteFailure();
     }
     if (!workbench.CloseRequested()) {
         std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
         return 2;
     }
-    return ExitStatus(workbench.Outcome);
+    return ExitStatus(workbench.Outcome());
 }
 
 }  // namespace quandrel

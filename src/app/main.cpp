@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
         try {
             workbench.FormCreate();
         } catch (...) {
-            workbench.Outcome.Failed = true;
+            workbench.NoteFailure();
             throw;
         }
     });
     if (workbench.CloseRequested() || form.CloseRequested()) {
-        return quandrel::ExitStatus(workbench.Outcome);
+        return quandrel::ExitStatus(workbench.Outcome());
     }
     form.show();
     return QApplication::exec();

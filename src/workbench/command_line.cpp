@@ -47,7 +47,7 @@ void Workbench::ProcessParameters() {
         } else {
             ShowMessageBox(MessageId::ParameterFileNotFound, mtError, Buttons::Ok, {shown(p.Value)});
             WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(p.Value));
-            Outcome.Failed = true;
+            m_outcome.Failed = true;
         }
     }
 
@@ -60,7 +60,7 @@ void Workbench::ProcessParameters() {
             if (WithStatus(kCommandLineLoadingStatus, [&] { return LoadChecksumFile("File", true, name); })) {
                 InputGiven = true;
             } else {
-                Outcome.Failed = true;
+                m_outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
             const int index = FindTypeIndex(p.Value);
@@ -70,7 +70,7 @@ void Workbench::ProcessParameters() {
             } else {
                 ShowMessageBox(MessageId::ParameterTypeNotFound, mtWarning, Buttons::Ok);
                 WriteErrorLog("other", "parameter: Can´t find checksumtype");
-                Outcome.Failed = true;
+                m_outcome.Failed = true;
             }
         }
     }
@@ -81,7 +81,7 @@ void Workbench::ProcessParameters() {
             if (InputGiven) {
                 Button_DateiVergleichenClick();
             } else {
-                Outcome.Failed = true;  // a reference with nothing to compare it with
+                m_outcome.Failed = true;  // a reference with nothing to compare it with
             }
         } else if (!m_port.FieldText(Field::Edit_Dateipfad).empty() && m_port.SelectedType() != -1 &&
                    InputGiven) {
@@ -98,7 +98,7 @@ void Workbench::ProcessParameters() {
         // A path that names no file leaves no name to write to.
         const std::string name = namesNoFile ? std::string() : path;
         if (!WithStatus(kSavingStatus, [&] { return SaveChecksumFile("File", true, name); })) {
-            Outcome.Failed = true;
+            m_outcome.Failed = true;
         }
     }
 

@@ -21,7 +21,7 @@ void Workbench::RefuseText() {
 void Workbench::Refuse(MessageId id, const char* area, const std::string& logMessage) {
     ShowMessageBox(id, mtError, Buttons::Ok);
     WriteErrorLog(area, logMessage);
-    Outcome.Failed = true;
+    m_outcome.Failed = true;
 }
 
 void Workbench::RunReportingOutcome(const std::function<void()>& operation) {
@@ -30,9 +30,9 @@ void Workbench::RunReportingOutcome(const std::function<void()>& operation) {
     } catch (const EOperationCancelled&) {
         // Left as a failed read leaves it, with the cancel reported instead of an error.
         ReportCancelled(*this);
-        Outcome.Failed = true;
+        m_outcome.Failed = true;
     } catch (...) {
-        Outcome.Failed = true;
+        m_outcome.Failed = true;
         throw;
     }
 }

@@ -17,7 +17,7 @@ WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes) {
 }
 
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info) {
-    THashManager& manager = bench.hm1;
+    THashManager& manager = bench.HashManager();
     FileAccess& files = bench.Files();
     bench.Port().RunLongWork(
         [&manager, &files, &path](WorkProgress& progress) {

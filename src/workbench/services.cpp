@@ -42,6 +42,16 @@ void Workbench::SetInLanguage(std::string& property, MessageId id) const {
     }
 }
 
+void Workbench::SetLanguage(bool german) {
+    Config.German = german;
+    Config.English = !german;
+}
+
+void Workbench::SetErrorLogFile(const std::string& folder, const std::string& fileName) {
+    Config.ErrorLogPath = folder;
+    Config.ErrorLogFileName = fileName;
+}
+
 int Workbench::FindTypeIndex(const std::string& name) {
     const int count = m_port.TypeCount();
     for (int i = 0; i < count; ++i) {

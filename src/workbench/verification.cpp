@@ -52,7 +52,7 @@ bool Workbench::TryType(Source source, int index, const std::string& reference, 
 }
 
 std::optional<int> Workbench::SearchMatchingType(Source source, const std::string& reference) {
-    if (source == Source::File && SearchPlan == TypeSearch::OneRead) {
+    if (source == Source::File && m_searchPlan == TypeSearch::OneRead) {
         return SearchFileInOneRead(reference);
     }
     const int count = m_port.TypeCount();
@@ -126,7 +126,7 @@ void Workbench::Compare(Source source) {
         }
         const int selected = m_port.SelectedType();
         if (selected < 0 && ShowMessageBox(rules.SearchQuestion, mtConfirmation, Buttons::YesNo) != mrYes) {
-            Outcome.NoMatch = true;
+            m_outcome.NoMatch = true;
             return;
         }
         if (source == Source::Text && !TextBytes()) {
@@ -145,7 +145,7 @@ void Workbench::Compare(Source source) {
                 WriteErrorLog("other", mismatch);
             }
             if (ShowMessageBox(MessageId::SearchAllTypes, mtConfirmation, Buttons::YesNo) == mrNo) {
-                Outcome.NoMatch = true;
+                m_outcome.NoMatch = true;
                 return;
             }
             if (!rules.LogMismatchBeforeAsking) {
@@ -162,13 +162,13 @@ void Workbench::Compare(Source source) {
             }
             m_port.SelectType(*found);
             if (selected >= 0) {
-                Outcome.OtherTypeMatched = true;
+                m_outcome.OtherTypeMatched = true;
             }
         } else {
             ShowMessageBox(MessageId::MatchesNoType, mtError, Buttons::Ok);
             WriteErrorLog(rules.LogArea, "the checksum do not match with any checksumtype");
             m_port.SelectType(-1);
-            Outcome.NoMatch = true;
+            m_outcome.NoMatch = true;
         }
     });
 }

@@ -121,11 +121,29 @@ public:
     int FindTypeIndex(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
-    TProgramConfig Config;
+    // The settings. Start-up reads them from the configuration and the command line; a caller that
+    // runs operations without start-up (a test, a benchmark) sets them here.
+    const TProgramConfig& ProgramConfig() const { return Config; }
+    void SetProgramConfig(const TProgramConfig& config) { Config = config; }
+    // Exactly one of German and English.
+    void SetLanguage(bool german);
+    void SetSilentMode(bool silent) { Config.SilentMode = silent; }
+    void SetErrorLogMode(bool on) { Config.ErrorLogMode = on; }
+    void SetErrorLogFile(const std::string& folder, const std::string& fileName);
+
+    // What the creations and comparisons of this run came to.
+    const RunOutcome& Outcome() const { return m_outcome; }
+    void ResetOutcome() { m_outcome = {}; }
+    // An error that reached the caller (the window's error report, a batch run's start-up) counts
+    // as a failed operation.
+    void NoteFailure() { m_outcome.Failed = true; }
+
+    void SetSearchPlan(TypeSearch plan) { m_searchPlan = plan; }
+
+    // The window's hash manager: the selected type and the last digest.
+    THashManager& HashManager() { return hm1; }
+
     TGeneratedChecksum GeneratedChecksum;
-    THashManager hm1;
-    RunOutcome Outcome;
-    TypeSearch SearchPlan = TypeSearch::OneRead;
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
@@ -167,6 +185,10 @@ private:
     // One of the four Save and Load buttons.
     void ChecksumFileClick(const ChecksumFileButton& button);
 
+    TProgramConfig Config;
+    THashManager hm1;
+    RunOutcome m_outcome;
+    TypeSearch m_searchPlan = TypeSearch::OneRead;
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;

@@ -41,7 +41,7 @@ TEST_F(ErrorLogTest, AreaGivesLabel) {
 }
 
 TEST_F(ErrorLogTest, LoggingOffWritesNothing) {
-    wb.Config.ErrorLogMode = false;
+    wb.SetErrorLogMode(false);
     files.Files[kLogPath] = "earlier run";
     wb.WriteErrorLog("other", "m");
     wb.Button_TextVergleichenClick();  // an empty text fails
@@ -53,7 +53,7 @@ TEST_F(ErrorLogTest, SecondRunReplacesTheFirst) {
     wb.WriteErrorLog("other", "first run");
     {
         Workbench second(port, Environment());
-        second.Config = wb.Config;
+        second.SetProgramConfig(wb.ProgramConfig());
         today = "15.12.2024";
         second.WriteErrorLog("other", "second run");
     }
@@ -88,7 +88,7 @@ TEST_F(ErrorLogTest, RefusedWriteReachesCallerAndEntryGoesOutWithNextWrite) {
     // Through a handler: the dialog was shown, then the refused write ends the handler.
     EXPECT_THROW(wb.Button_TextErstellenClick(), EWriteError);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No checksumtype selected"});
-    EXPECT_TRUE(wb.Outcome.Failed);
+    EXPECT_TRUE(wb.Outcome().Failed);
 
     files.RefuseWrites = false;
     wb.WriteErrorLog("other", "written");
@@ -98,13 +98,13 @@ TEST_F(ErrorLogTest, RefusedWriteReachesCallerAndEntryGoesOutWithNextWrite) {
 }
 
 TEST_F(ErrorLogTest, SilentModeTurnsLoggingOnAfterStartUp) {
-    wb.Config.ErrorLogMode = false;
-    wb.Config.SilentMode = false;
+    wb.SetErrorLogMode(false);
+    wb.SetSilentMode(false);
     wb.ApplySilentMode();
-    EXPECT_FALSE(wb.Config.ErrorLogMode);
-    wb.Config.SilentMode = true;
+    EXPECT_FALSE(wb.ProgramConfig().ErrorLogMode);
+    wb.SetSilentMode(true);
     wb.ApplySilentMode();
-    EXPECT_TRUE(wb.Config.ErrorLogMode);
+    EXPECT_TRUE(wb.ProgramConfig().ErrorLogMode);
     wb.WriteErrorLog("other", "m");
     EXPECT_EQ(LogLines().size(), 6u);
 }
