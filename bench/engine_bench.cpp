@@ -20,7 +20,9 @@
 
 #include "blake3_bench.h"
 #include "contenders.h"
+#include "cpu_paths_report.h"
 #include "file_bench.h"
+#include "sums_bench.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "table.h"
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     bool files = false;
     bool search = false;
     bool blake3 = false;
+    bool sums = false;
     int rounds = 0;
     std::string filter;
     for (int i = 1; i < argc; ++i) {
@@ -98,12 +101,21 @@ int main(int argc, char** argv) {
         files = files || arg == "--files";
         search = search || arg == "--search";
         blake3 = blake3 || arg == "--blake3";
+        sums = sums || arg == "--sums";
         if (arg.rfind("--table_rounds=", 0) == 0) {
             rounds = std::max(1, std::atoi(arg.c_str() + 15));
         }
         if (arg.rfind("--benchmark_filter=", 0) == 0) {
             filter = arg.substr(19);
         }
+    }
+    if (sums) {
+        const int missed = RunSumsBench(rounds > 0 ? rounds : 3);
+        if (missed < 0) {
+            return 1;
+        }
+        std::printf("\n%d goal(s) missed in this run.\n", missed);
+        return 0;
     }
     if (blake3) {
         const int missed = RunBlake3Bench(Buffer(), rounds > 0 ? rounds : 3);
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (table) {
+        PrintCpuPaths();
         const int missed = RunTable(Buffer(), filter, rounds > 0 ? rounds : 5);
         std::printf("\n%d goal(s) below in this run.\n", missed);
         return 0;

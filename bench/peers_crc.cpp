@@ -72,7 +72,7 @@ void Xor32Loop(const uint8_t* data, size_t size) {
 
 QUANDREL_CONTENDER("CRC-32", "zlib", ZlibCrc32);
 QUANDREL_CONTENDER("CRC-32", "libdeflate", LibdeflateCrc32, 1.0);
-QUANDREL_CONTENDER("CRC-32", "ISA-L", IsalCrc32);
+QUANDREL_CONTENDER("CRC-32", "ISA-L", IsalCrc32, 1.0);
 QUANDREL_CONTENDER("CRC-16 Standard", "crcutil", CrcutilCrc16, 1.0);
 QUANDREL_CONTENDER("CRC-16 CCITT", "byte-table loop", CcittByteTable, 5.0);
 QUANDREL_CONTENDER("XOR-16", "byte loop", Xor16Loop, 3.0);

@@ -27,11 +27,18 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct Entry {
     std::string Name;
     std::function<void()> Run;
     double Goal = 0;
     double Scale = 1;
+    // Work spread over threads is timed by the clock on the wall: the calling thread's CPU time
+    // would leave out what the others do.
+    bool WallClock = false;
     double Best = std::numeric_limits<double>::infinity();  // seconds of the fastest round
 };
 
@@ -60,11 +67,12 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
     const double bytes = static_cast<double>(data.size());
     auto mbps = [bytes](const Entry& e) { return bytes / e.Best / 1e6; };
     std::printf(
-        "MB/s = 10^6 bytes per second of CPU time on a %zu MiB buffer, best of %d rounds; each round\n"
-        "measures ours and the type's contenders one after the other. pieces = HashStream in\n"
-        "4096-byte pieces; ratio = ours (buffer) / (contender x scale); cycles/B = ours (buffer) in\n"
-        "cycles of the nominal frequency, %.0f MHz as the time-stamp counter runs (a core in turbo\n"
-        "spends more of its own cycles).\n\n",
+        "MB/s = 10^6 bytes per second of this thread's CPU time on a %zu MiB buffer, best of %d\n"
+        "rounds; each round measures ours and the type's contenders one after the other.\n"
+        "pieces = HashStream from memory (4096-byte pieces, or whole chunks for the types that take\n"
+        "them) on two threads, per second of wall-clock time; ratio = ours (buffer) / (contender x\n"
+        "scale); cycles/B = ours (buffer) in cycles of the nominal frequency, %.0f MHz as the\n"
+        "time-stamp counter runs (a core in turbo spends more of its own cycles).\n\n",
         data.size() >> 20, rounds, TscHz() / 1e6);
     std::printf(
         "| type | ours MB/s | pieces MB/s | cycles/B | contender | MB/s | scale | ratio | goal | |\n");
@@ -83,10 +91,12 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
                                hash->Update(data.data(), static_cast<int32_t>(data.size()));
                                hash->Finish();
                            }});
-        entries.push_back({"pieces", [&] {
+        entries.push_back({"pieces",
+                           [&] {
                                MemoryStream stream(data);
                                type.Class->HashStream(stream, -1, FormatCopy);
-                           }});
+                           },
+                           0, 1, true});
         for (const Contender& c : Contenders()) {
             if (c.TypeName == name) {
                 entries.push_back(
@@ -99,9 +109,10 @@ int RunTable(const std::string& data, const std::string& filter, int rounds) {
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < entries.size(); ++i) {
                 Entry& e = entries[(i + static_cast<size_t>(round)) % entries.size()];
-                const double start = CpuSeconds();
+                const auto now = e.WallClock ? WallSeconds : CpuSeconds;
+                const double start = now();
                 e.Run();
-                e.Best = std::min(e.Best, CpuSeconds() - start);
+                e.Best = std::min(e.Best, now() - start);
             }
         }
         const double ours = mbps(entries[0]);

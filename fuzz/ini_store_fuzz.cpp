@@ -1,5 +1,5 @@
 // The INI store over arbitrary bytes: loading and reading never crash, a value read is at most
-// kValueLimit characters, and a value written reads back as written, also after a save and a load,
+// kValueLimit characters, and a value written reads back as written, also after an update of the file and a load,
 // while the keys it does not touch keep their values.
 #include <optional>
 #include <string>
@@ -94,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(same || ini.Read(probes[i].first, probes[i].second) == before[i]);
     }
 
-    ini.Save(files, kPath);
+    // The same write through an update of the file leaves the same bytes.
+    IniFile::Update(files, kPath, [&](IniFile& stored) {
+        stored.WriteString(section, key, value);
+        FUZZ_CHECK(stored.Content() == ini.Content());
+    });
     const IniFile again = IniFile::Load(files, kPath);
     FUZZ_CHECK(again.Read(section, key) == value);
     FUZZ_CHECK(again.Content() == ini.Content());

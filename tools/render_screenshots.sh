@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the main window in English and German, with the File and the Text page, and in the middle
-# of hashing a large file (window-progress.png), to docs/*.png.
+# of a German type search on a large file (window-progress.png), to docs/*.png.
 # The window test program draws them on Qt's offscreen platform (its hidden --screenshot option).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,15 +1,14 @@
 #include "app/batch_run.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <xcb/xcb.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "workbench/error_report.h"
 #include "workbench/headless_port.h"
+#include "workbench/parameters.h"
 #include "workbench/windows1252.h"
 
 namespace quandrel {
@@ -20,14 +19,17 @@ const char* const kUsage =
     "\n"
     "Creates and verifies checksums of files (28 types). Without items the window opens.\n"
     "\n"
-    "Items, processed in this order whatever their order on the line:\n"
+    "Items are processed in passes, each pass walking the line from left to right and taking its\n"
+    "own items; the passes run in this order whatever the order of the items on the line:\n"
     "  -silent:           no message boxes; failures go to the error log\n"
     "  FILE               the file to work on: /absolute, ./relative, ../relative, or \\ for the\n"
     "                     program's folder\n"
     "  -load:PATH         load a checksum file as the reference (selects its type)\n"
     "  -mode:TYPE         select a type by its display name, e.g. -mode:Message Digest 5\n"
+    "                     (-load: and -mode: share one pass: a later one overrides an earlier one)\n"
     "  -checksum:VALUE    compare the file with VALUE (hex in upper or lower case, MIME Base 64,\n"
-    "                     UU or XX coding); without a matching type every type is tried\n"
+    "                     UU or XX coding); without a matching type every type is tried. In the\n"
+    "                     same pass every other item creates the checksum of the file\n"
     "  -save:PATH         save the created checksum as a checksum file\n"
     "  -exit:             end without showing the window\n"
     "Keywords may be written in any letter case; the colon is required. Words that follow an\n"
@@ -56,45 +58,14 @@ int ExitStatus(const RunOutcome& outcome) {
 
 namespace {
 
-bool Named(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-bool X11Reachable() {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    const bool ok = connection != nullptr && xcb_connection_has_error(connection) == 0;
-    if (connection != nullptr) {
-        xcb_disconnect(connection);
-    }
-    return ok;
-}
-
-bool WaylandReachable() {
-    std::string socket = std::getenv("WAYLAND_DISPLAY");
-    if (socket.front() != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime == nullptr) {
-            return false;
-        }
-        socket = std::string(runtime) + "/" + socket;
-    }
-    struct stat st {};
-    return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+// Whether the command line holds an -exit: item, which an error during start-up may have kept
+// from being processed.
+bool AsksToExit(const std::vector<std::string>& arguments) {
+    const std::vector<TParameter> records = BuildParameters(arguments, PathContext{"/", "/"});
+    return std::any_of(records.begin(), records.end(), [](const TParameter& p) { return p.Key == "exit"; });
 }
 
 }  // namespace
-
-bool DisplayUsable() {
-    if (Named("QT_QPA_PLATFORM")) {
-        return true;  // a platform chosen explicitly, such as offscreen
-    }
-    if (Named("WAYLAND_DISPLAY") && WaylandReachable()) {
-        return true;
-    }
-    return Named("DISPLAY") && X11Reachable();
-}
 
 std::string ErrorReportLine(const std::string& executablePath, const std::string& message) {
     return ErrorReportCaption(executablePath) + ": " + ErrorReportText(BytesToUtf8Lossy(message));
@@ -110,11 +81,19 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
         std::fprintf(stderr, "%s\n", ErrorReportLine(executablePath, error.what()).c_str());
         workbench.NoteFailure();
     }
-    if (!workbench.CloseRequested()) {
+    if (!workbench.CloseRequested() && !AsksToExit(workbench.Environment().Arguments)) {
         std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
         return 2;
     }
     return ExitStatus(workbench.Outcome());
+}
+
+int WriteToStandardOutput(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quandrel: standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace quandrel

@@ -1,5 +1,5 @@
 // What the program does without its window: the headless start-up, the exit status a script can
-// test, the usage text, and whether a display can be used at all.
+// test, and the usage text.
 #pragma once
 
 #include <string>
@@ -12,10 +12,6 @@ namespace quandrel {
 // matched) over 0.
 int ExitStatus(const RunOutcome& outcome);
 
-// Whether the window can be shown: a display is named (DISPLAY, WAYLAND_DISPLAY or
-// QT_QPA_PLATFORM) and, for X11 and Wayland, it can be reached.
-bool DisplayUsable();
-
 // Runs the whole start-up on the headless port: message boxes on standard error, answered Yes;
 // the general error report on standard error. Returns the exit status.
 int RunHeadless(WorkbenchEnvironment environment, const std::string& executablePath);
@@ -24,5 +20,9 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
 std::string ErrorReportLine(const std::string& executablePath, const std::string& message);
 
 extern const char* const kUsage;
+
+// Writes text to standard output: 0, or 2 with a message on standard error when the write fails
+// (a full disk, a closed pipe).
+int WriteToStandardOutput(const std::string& text);
 
 }  // namespace quandrel

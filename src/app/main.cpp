@@ -1,23 +1,24 @@
 // The program entry: fills the registries, builds the workbench's surroundings, and runs the window,
-// or the headless start-up when no display can be used.
+// or the headless start-up when no display can be used. The window and Qt live in a module that is
+// loaded only when a display is used, so that a batch run starts without them.
 
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QFont>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/batch_run.h"
+#include "app/display_probe.h"
+#include "app/window_module.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
 #include "sums/options.h"
 #include "sums/sums_run.h"
-#include "window/bindings.h"
-#include "window/main_window.h"
 #include "workbench/configuration.h"
 #include "workbench/short_date.h"
 #include "workbench/workbench.h"
@@ -37,17 +38,37 @@ std::string FolderOf(const std::string& executable) {
     return slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
 }
 
+// The window module's entry, from beside the program (a build or an unpacked copy) or from the
+// program's library folder (an installed copy). Nothing, with the reason on standard error, when it
+// cannot be loaded.
+quandrel::WindowMain LoadWindowModule(const std::string& programFolder) {
+    std::string reasons;
+    for (const std::string& folder : {programFolder, programFolder + QUANDREL_MODULE_FOLDER "/"}) {
+        const std::string path = folder + quandrel::kWindowModuleFile;
+        if (!std::filesystem::exists(path)) {
+            continue;
+        }
+        // The module takes the workbench and the engine from the program itself.
+        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* entry = ::dlsym(module, quandrel::kWindowMainSymbol)) {
+                return reinterpret_cast<quandrel::WindowMain>(entry);
+            }
+        }
+        reasons += std::string(" ") + ::dlerror();
+    }
+    std::fprintf(stderr, "Quandrel: the window cannot be loaded (%s);%s\n", quandrel::kWindowModuleFile,
+                 reasons.empty() ? " not found" : reasons.c_str());
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(quandrel::kUsage, stdout);
-        std::fputs(quandrel::sums::kSumsUsage, stdout);
-        return 0;
+        return quandrel::WriteToStandardOutput(std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("Quandrel %s\n", QUANDREL_VERSION);
-        return 0;
+        return quandrel::WriteToStandardOutput(std::string("Quandrel ") + QUANDREL_VERSION + "\n");
     }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
@@ -69,29 +90,12 @@ int main(int argc, char** argv) {
     environment.Arguments.assign(argv + 1, argv + argc);
     environment.ShortDate = quandrel::SystemShortDate;
 
-    // Without a display no QApplication is created: it would abort.
-    if (!quandrel::DisplayUsable()) {
-        return quandrel::RunHeadless(std::move(environment), executable);
-    }
-
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    quandrel::TMirolForm1 form;
-    quandrel::Workbench workbench(form, std::move(environment));
-    quandrel::BindWorkbench(form, workbench);
-
-    // An error during start-up ends start-up there and is reported; the window is shown all the same.
-    form.RunGuarded([&workbench] {
-        try {
-            workbench.FormCreate();
-        } catch (...) {
-            workbench.NoteFailure();
-            throw;
+    // Without a usable display no window is created: Qt would abort. A window that cannot be loaded
+    // leaves the run headless as well.
+    if (const std::optional<std::string> platform = quandrel::UsablePlatform()) {
+        if (const quandrel::WindowMain runWindow = LoadWindowModule(environment.ProgramPath)) {
+            return runWindow(argv[0], &environment, platform->c_str());
         }
-    });
-    if (workbench.CloseRequested() || form.CloseRequested()) {
-        return quandrel::ExitStatus(workbench.Outcome());
     }
-    form.show();
-    return QApplication::exec();
+    return quandrel::RunHeadless(std::move(environment), executable);
 }

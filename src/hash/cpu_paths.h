@@ -26,14 +26,19 @@ constexpr bool AnyCpu(const CpuFeatures&) { return true; }
 
 // The first path the active feature set allows.
 template <class Fn>
-const Fn& ChoosePath(std::span<const CpuPath<Fn>> paths) {
+const CpuPath<Fn>& ChosenPath(std::span<const CpuPath<Fn>> paths) {
     const CpuFeatures& cpu = Cpu();
     for (const CpuPath<Fn>& path : paths) {
         if (path.Usable(cpu)) {
-            return path.Run;
+            return path;
         }
     }
-    return paths.back().Run;
+    return paths.back();
+}
+
+template <class Fn>
+const Fn& ChoosePath(std::span<const CpuPath<Fn>> paths) {
+    return ChosenPath(paths).Run;
 }
 
 }  // namespace quandrel

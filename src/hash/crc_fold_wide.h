@@ -83,15 +83,9 @@ inline constexpr ByteOrder<kBytes> kLaneReverse = LaneReversed<kBytes>();
 template <class I>
 inline constexpr size_t kMinLength = 8 * 16 * I::kLanes;
 
-template <class I>
-[[gnu::always_inline]] inline typename I::V Fold(typename I::V v, typename I::V key) {
-    return I::Xor(I::template Clmul<0x00>(v, key), I::template Clmul<0x11>(v, key));
-}
-
 // Folds the whole vectors of data (length >= kMinLength<I>), `seed` (16 bytes in message order)
 // XORed into its first bytes, into 16 bytes in message order whose CRC from a zero register is
-// the register after those vectors. Returns the unread tail. The reflected CRCs load the bytes as
-// they stand; CRC-16 CCITT takes each lane byte-reversed.
+// the register after those vectors. Returns the unread tail.
 template <class I, bool kReflected>
 [[gnu::always_inline]] inline const uint8_t* FoldVectors(const WideKeys<I::kLanes>& keys,
                                                          const uint8_t (&seed)[16], const uint8_t* data,
@@ -100,41 +94,49 @@ template <class I, bool kReflected>
     constexpr size_t kLanes = I::kLanes;
     constexpr size_t kVector = 16 * kLanes;
     constexpr size_t kStride = 8 * kVector;
-    const auto load = [&](const uint8_t* p) {
-        const V v = I::Load(p);
-        if constexpr (kReflected) {
-            return v;
-        } else {
-            return I::ShuffleBytes(v, I::Load(kLaneReverse<kVector>.Bytes));
-        }
-    };
     const uint8_t* const end = data + length;
+    // Each lane as it stands for the reflected CRCs, byte-reversed for CRC-16 CCITT; a lane is
+    // folded forward by XORing its two halves' carry-less products with the key's. (Written out
+    // rather than in helpers: vectors pass only between functions built for the instructions.)
+    [[maybe_unused]] const V reverse = I::Load(kLaneReverse<kVector>.Bytes);
     alignas(64) uint8_t first[kVector] = {};
     std::memcpy(first, seed, 16);
     V x[8];
 #pragma GCC unroll 8
     for (size_t k = 0; k < 8; ++k) {
-        x[k] = load(data + k * kVector);
+        x[k] = I::Load(data + k * kVector);
+        if (k == 0) {
+            x[k] = I::Xor(x[k], I::Load(first));
+        }
+        if constexpr (!kReflected) {
+            x[k] = I::ShuffleBytes(x[k], reverse);
+        }
     }
-    x[0] = I::Xor(x[0], load(first));
     data += kStride;
     const V stride = I::Load(keys.Stride);
     for (; static_cast<size_t>(end - data) >= kStride; data += kStride) {
         PrefetchAhead<kStride>(data, end);
 #pragma GCC unroll 8
         for (size_t k = 0; k < 8; ++k) {
-            x[k] = I::Xor(Fold<I>(x[k], stride), load(data + k * kVector));
+            V next = I::Load(data + k * kVector);
+            if constexpr (!kReflected) {
+                next = I::ShuffleBytes(next, reverse);
+            }
+            x[k] = I::Xor(
+                I::Xor(I::template Clmul<0x00>(x[k], stride), I::template Clmul<0x11>(x[k], stride)), next);
         }
     }
     V sum = x[7];
 #pragma GCC unroll 7
     for (size_t k = 0; k < 7; ++k) {
-        sum = I::Xor(sum, Fold<I>(x[k], I::Load(keys.Vector[k])));
+        const V key = I::Load(keys.Vector[k]);
+        sum = I::Xor(sum, I::Xor(I::template Clmul<0x00>(x[k], key), I::template Clmul<0x11>(x[k], key)));
     }
     // Every lane but the last carried onto the last one, which stays as it is.
     alignas(64) uint64_t carried[2 * kLanes];
     alignas(64) uint64_t lanes[2 * kLanes];
-    I::Store(carried, Fold<I>(sum, I::Load(keys.Lane)));
+    const V laneKey = I::Load(keys.Lane);
+    I::Store(carried, I::Xor(I::template Clmul<0x00>(sum, laneKey), I::template Clmul<0x11>(sum, laneKey)));
     I::Store(lanes, sum);
     uint64_t lo = lanes[2 * kLanes - 2];
     uint64_t hi = lanes[2 * kLanes - 1];

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "hash/formats.h"
@@ -41,6 +42,12 @@ public:
         struct stat st {};
         if (::fstat(m_fd, &st) != 0) {
             throw EFileError(Format("Datei %s kann nicht gelesen werden", m_name));
+        }
+        // A file that says it is empty may still have content (a pseudo-file such as /proc/cpuinfo,
+        // whose content is made as it is read): then it is read to its end.
+        uint8_t probe = 0;
+        if (st.st_size == 0 && ::pread(m_fd, &probe, 1, 0) == 1) {
+            return std::numeric_limits<int64_t>::max();
         }
         return st.st_size;
     }

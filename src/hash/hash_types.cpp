@@ -13,6 +13,15 @@ std::vector<HashTypeEntry>& Entries() {
     return entries;
 }
 
+std::string_view AfterFirstUnderscore(std::string_view s) {
+    size_t pos = s.find('_');
+    return pos == std::string_view::npos ? s : s.substr(pos + 1);
+}
+
+std::string_view DisplayNameOf(const HashTypeEntry& entry) { return SplitTypeText(entry.Text).Name; }
+
+}  // namespace
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -31,15 +40,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-std::string_view AfterFirstUnderscore(std::string_view s) {
-    size_t pos = s.find('_');
-    return pos == std::string_view::npos ? s : s.substr(pos + 1);
-}
-
-std::string_view DisplayNameOf(const HashTypeEntry& entry) { return SplitTypeText(entry.Text).Name; }
-
-}  // namespace
 
 TypeTextParts SplitTypeText(std::string_view text) {
     const size_t equals = text.find('=');
@@ -81,6 +81,15 @@ void FillHashTypeList(std::vector<HashTypeItem>& list) {
 }
 
 std::string ClassNameSuffix(THashClass cls) { return std::string(AfterFirstUnderscore(cls->ClassName)); }
+
+THashClass FindHashTypeByDisplayName(std::string_view name) {
+    for (const HashTypeEntry& entry : Entries()) {
+        if (DisplayNameOf(entry) == name) {
+            return entry.Class;
+        }
+    }
+    return nullptr;
+}
 
 THashClass FindHashType(std::string_view name) {
     std::string_view query = AfterFirstUnderscore(name);

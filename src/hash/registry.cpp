@@ -1,15 +1,18 @@
-// The 28 checksum types in the order of the type list. The type search and its first match
-// follow this order, so it is part of the program's behaviour.
+// The checksum types in the order of the type list. The type search and its first match follow
+// this order, so it is part of the program's behaviour: further types come after the first 28.
 #include "hash/checksums.h"
+#include "hash/crc32c.h"
 #include "hash/hash_types.h"
 #include "hash/haval.h"
 #include "hash/md4.h"
+#include "hash/openssl_digests.h"
 #include "hash/ripemd.h"
 #include "hash/sapphire.h"
 #include "hash/sha.h"
 #include "hash/snefru.h"
 #include "hash/square.h"
 #include "hash/tiger.h"
+#include "hash/xxhash_digests.h"
 
 namespace quandrel {
 
@@ -48,6 +51,22 @@ void RegisterHashTypes() {
         {"CRC-16 CCITT", "Checksum", &ClassOf<THash_CRC16_CCITT>()},
         {"CRC-16 Standard", "Checksum", &ClassOf<Thash_CRC16_Standard>()},
         {"CRC-32", "Checksum", &ClassOf<THash_CRC32>()},
+        {"SHA-224", "Hash", &ClassOf<THash_SHA224>()},
+        {"SHA-256", "Hash", &ClassOf<THash_SHA256>()},
+        {"SHA-384", "Hash", &ClassOf<THash_SHA384>()},
+        {"SHA-512", "Hash", &ClassOf<THash_SHA512>()},
+        {"SHA-512/224", "Hash", &ClassOf<THash_SHA512_224>()},
+        {"SHA-512/256", "Hash", &ClassOf<THash_SHA512_256>()},
+        {"SHA3-224", "Hash", &ClassOf<THash_SHA3_224>()},
+        {"SHA3-256", "Hash", &ClassOf<THash_SHA3_256>()},
+        {"SHA3-384", "Hash", &ClassOf<THash_SHA3_384>()},
+        {"SHA3-512", "Hash", &ClassOf<THash_SHA3_512>()},
+        {"BLAKE2s-256", "Hash", &ClassOf<THash_BLAKE2s256>()},
+        {"BLAKE2b-512", "Hash", &ClassOf<THash_BLAKE2b512>()},
+        {"XXH64", "Hash", &ClassOf<THash_XXH64>()},
+        {"XXH3-64", "Hash", &ClassOf<THash_XXH3_64>()},
+        {"XXH3-128", "Hash", &ClassOf<THash_XXH3_128>()},
+        {"CRC-32C", "Checksum", &ClassOf<THash_CRC32C>()},
     };
     for (const Row& row : rows) {
         AddHashType(row.Class, row.Name, row.Description);

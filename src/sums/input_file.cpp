@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +14,8 @@ namespace {
 
 class DescriptorStream : public TStream {
 public:
-    DescriptorStream(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
+    // A regular file may be read at offsets, by two threads at once.
+    DescriptorStream(int fd, bool owned, bool regular) : m_fd(fd), m_owned(owned), m_regular(regular) {}
     ~DescriptorStream() override {
         if (m_owned) {
             ::close(m_fd);
@@ -36,9 +38,24 @@ public:
         }
     }
 
+    bool ReadsAtOffsets() const override { return m_regular; }
+    int64_t Position() override { return std::max<int64_t>(::lseek(m_fd, 0, SEEK_CUR), 0); }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, buffer, static_cast<size_t>(count), offset);
+            if (n >= 0) {
+                return n;
+            }
+            if (errno != EINTR) {
+                throw ReadFailure(errno);
+            }
+        }
+    }
+
 private:
     int m_fd;
     bool m_owned;
+    bool m_regular;
 };
 
 }  // namespace
@@ -52,7 +69,9 @@ std::string ErrorText(int error) {
 OpenedInput OpenInput(const std::string& path, bool regularOnly) {
     OpenedInput opened;
     if (path == "-") {
-        opened.Stream = std::make_unique<DescriptorStream>(STDIN_FILENO, false);
+        struct stat st {};
+        const bool regular = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+        opened.Stream = std::make_unique<DescriptorStream>(STDIN_FILENO, false, regular);
         opened.Size = opened.Stream->Size();
         return opened;
     }
@@ -76,7 +95,7 @@ OpenedInput OpenInput(const std::string& path, bool regularOnly) {
     if (regularOnly) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
-    opened.Stream = std::make_unique<DescriptorStream>(fd, true);
+    opened.Stream = std::make_unique<DescriptorStream>(fd, true, S_ISREG(st.st_mode));
     opened.Size = S_ISREG(st.st_mode) ? st.st_size : -1;
     return opened;
 }

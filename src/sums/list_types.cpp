@@ -26,6 +26,20 @@ constexpr Alias kAliases[] = {
     {"TIGER", "Tiger"},
     {"CRC32", "CRC32"},
     {"sfv", "CRC32"},
+    {"BLAKE2b", "BLAKE2b512"},
+    {"b2", "BLAKE2b512"},
+    {"BLAKE2s", "BLAKE2s256"},
+    {"BLAKE3", "BLAKE3"},
+    {"b3", "BLAKE3"},
+    {"XXH64", "XXH64"},
+    {"XXH3", "XXH3_64"},
+    {"XXH128", "XXH3_128"},
+    {"SHA3-224", "SHA3_224"},
+    {"SHA3-256", "SHA3_256"},
+    {"SHA3-384", "SHA3_384"},
+    {"SHA3-512", "SHA3_512"},
+    {"SHA512-224", "SHA512_224"},
+    {"SHA512-256", "SHA512_256"},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -74,7 +88,14 @@ THashClass ClassOfTypeName(std::string_view name) {
     }
     for (const Alias& alias : kAliases) {
         if (SameIgnoringCase(alias.Name, name)) {
-            return FindHashType(alias.ClassSuffix);
+            name = alias.ClassSuffix;
+            break;
+        }
+    }
+    // The whole class name after its prefix, as BsdTag writes it ("CRC16_CCITT").
+    for (const HashTypeEntry& entry : HashTypeList()) {
+        if (SameIgnoringCase(ClassNameSuffix(entry.Class), name)) {
+            return entry.Class;
         }
     }
     return FindHashType(name);

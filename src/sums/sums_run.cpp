@@ -12,6 +12,7 @@
 #include "sums/folder_walk.h"
 #include "sums/line_source.h"
 #include "sums/list_line.h"
+#include "sums/list_lookup.h"
 #include "sums/list_types.h"
 #include "sums/names.h"
 #include "sums/options.h"
@@ -205,18 +206,6 @@ private:
 };
 
 // ---- Checking lists -----------------------------------------------------------------------------
-
-// The types whose checksums have as many hex digits as the text, in list order: a line without a
-// type is checked against each, and the first that matches counts.
-std::vector<THashClass> CandidatesFor(size_t hexDigits) {
-    std::vector<THashClass> classes;
-    for (const HashTypeEntry& entry : HashTypeList()) {
-        if (static_cast<size_t>(entry.Class->DigestSize) * 2 == hexDigits) {
-            classes.push_back(entry.Class);
-        }
-    }
-    return classes;
-}
 
 ListLine Malformed() {
     ListLine line;

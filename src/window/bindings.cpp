@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "window/click_label.h"
+#include "window/file_drop.h"
 #include "window/main_window.h"
 #include "workbench/workbench.h"
 
@@ -34,6 +35,13 @@ void BindWorkbench(TMirolForm1& form, Workbench& workbench) {
 
     QObject::connect(form.Label6, &ClickLabel::clicked, window,
                      [window] { window->RunGuarded([window] { window->Label6Click(); }); });
+    // A dropped file is taken as the chooser takes it; not while a long operation runs, when the
+    // controls that start work are disabled too.
+    new FileDrop(form, [window, bench](const std::string& path) {
+        if (!window->WorkRunning()) {
+            window->RunGuarded([bench, &path] { bench->FileDropped(path); });
+        }
+    });
     QObject::connect(window, &TMirolForm1::saveDialogFilterChanged, window, [window, bench](int filterIndex) {
         window->RunGuarded([bench, filterIndex] { bench->SaveDialog1TypeChange(filterIndex); });
     });

@@ -9,24 +9,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionProgressBar>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
 
+#include "window/geometry.h"
 #include "window/main_window.h"
 
 namespace quandrel {
 
 namespace {
 
-constexpr int kStatusTop = 455;
-constexpr int kStatusHeight = 19;
-constexpr int kClientWidth = 441;
-constexpr int kCancelWidth = 72;
+constexpr int kCancelWidth = 72;         // at least; wider when the caption needs it
 constexpr int kMinimumStatusWidth = 120;
-constexpr int kMinimumBarWidth = 150;
-constexpr int kBarScale = 1000;  // the bar counts in tenths of a percent
+constexpr int kTextPadding = 4;          // free room between a text and either edge of its place
+constexpr int kBarScale = 1000;          // the bar counts in tenths of a percent
 
 }  // namespace
 
@@ -72,6 +73,47 @@ QString SpeedText(double bytesPerSecond) {
     return QStringLiteral("%1 MiB/s").arg(mebibytes, 0, 'f', mebibytes < 10.0 ? 1 : 0);
 }
 
+// The progress text: share, speed when shown, and the detail.
+QString ProgressText(int percent, const QString& speed, const QString& detail) {
+    QString text = QStringLiteral("%1 %").arg(percent);
+    if (!speed.isEmpty()) {
+        text += QStringLiteral(" · ") + speed;
+    }
+    if (!detail.isEmpty()) {
+        text += QStringLiteral(" · ") + detail;
+    }
+    return text;
+}
+
+// The widest progress text an operation with this detail shows: a full share and a four-digit
+// speed (the digits are equally wide); the detail's count only falls.
+QString WidestProgressText(const QString& detail, bool withSpeed) {
+    return ProgressText(100, withSpeed ? QStringLiteral("8888 MiB/s") : QString(), detail);
+}
+
+// The width a button or a bar needs for text to stand in the part its style leaves for text, with
+// free room on either side.
+int WidthForText(const QWidget& widget, QStyle::SubElement textPart, const QStyleOption& option,
+                 const QString& text) {
+    const QRect part = widget.style()->subElementRect(textPart, &option, &widget);
+    const int frame = option.rect.width() - part.width();
+    return widget.fontMetrics().horizontalAdvance(text) + 2 * kTextPadding + frame;
+}
+
+int ButtonWidthFor(const QPushButton& button, const QString& caption) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    return WidthForText(button, QStyle::SE_PushButtonContents, option, caption);
+}
+
+int BarWidthFor(const QProgressBar& bar, const QString& text) {
+    QStyleOptionProgressBar option;
+    option.initFrom(&bar);
+    option.textVisible = true;
+    return WidthForText(bar, QStyle::SE_ProgressBarLabel, option, text);
+}
+
 }  // namespace
 
 void TMirolForm1::CreateProgressSection() {
@@ -94,6 +136,9 @@ void TMirolForm1::CreateProgressSection() {
 }
 
 void TMirolForm1::RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) {
+    if (m_inCommandLine && m_commandLineCancelled) {
+        throw EOperationCancelled();
+    }
     if (!isVisible() || m_work != nullptr) {
         IgnoredProgress progress;
         work(progress);
@@ -139,7 +184,22 @@ void TMirolForm1::CancelWork() {
     if (m_work != nullptr) {
         m_work->cancelled.store(true);
         Button_Abbrechen->setEnabled(false);
+        if (m_inCommandLine) {
+            m_commandLineCancelled = true;
+        }
     }
+}
+
+void TMirolForm1::RunCommandLine(const std::function<void()>& passes) {
+    m_inCommandLine = true;
+    m_commandLineCancelled = false;
+    try {
+        passes();
+    } catch (...) {
+        m_inCommandLine = false;
+        throw;
+    }
+    m_inCommandLine = false;
 }
 
 void TMirolForm1::closeEvent(QCloseEvent* event) {
@@ -178,17 +238,26 @@ void TMirolForm1::BeginWork(const WorkInfo& info) {
         control->setEnabled(false);
     }
 
-    // The status text keeps the room it needs; the progress takes the rest.
-    const int textWidth =
-        Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
-    const int room = kClientWidth - kCancelWidth - 3;
-    const int statusWidth = std::clamp(textWidth, kMinimumStatusWidth, room - kMinimumBarWidth);
+    // Cancel is as wide as its caption needs. The bar gets the room its widest text of this
+    // operation needs (without the speed when that would leave the status text too little); the
+    // status text keeps the room it needs of the rest.
+    const QString caption = QString::fromStdString(info.CancelCaption);
+    const int cancelWidth = std::max(kCancelWidth, ButtonWidthFor(*Button_Abbrechen, caption));
+    Button_Abbrechen->setGeometry(kClientWidth - cancelWidth - 1, kStatusTop + 1, cancelWidth, kStatusHeight - 2);
+    const int room = kClientWidth - cancelWidth - 3;
+    int barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, true));
+    m_workShowsSpeed = room - barNeeds >= kMinimumStatusWidth;
+    if (!m_workShowsSpeed) {
+        barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, false));
+    }
+    const int textWidth = Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
+    const int statusWidth = std::min(std::max(textWidth, kMinimumStatusWidth), room - barNeeds);
     Statusbar->resize(statusWidth, kStatusHeight);
     Statusbar_Fortschritt->setGeometry(statusWidth + 1, kStatusTop + 1, room - statusWidth - 1,
                                        kStatusHeight - 2);
     Statusbar_Fortschritt->setValue(0);
     Statusbar_Fortschritt->setFormat(QString());
-    Button_Abbrechen->setText(QString::fromStdString(info.CancelCaption));
+    Button_Abbrechen->setText(caption);
     Button_Abbrechen->setEnabled(true);
     Statusbar_Fortschritt->show();
     Button_Abbrechen->show();
@@ -216,12 +285,11 @@ void TMirolForm1::ShowWorkProgress() {
         m_workTotal > 0 ? static_cast<double>(m_workDone) / static_cast<double>(m_workTotal) : 0.0;
     Statusbar_Fortschritt->setValue(static_cast<int>(share * kBarScale));
     const double seconds = static_cast<double>(m_workClock.nsecsElapsed()) / 1e9;
-    QString text = QStringLiteral("%1 % · ").arg(static_cast<int>(share * 100.0));
-    text += seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
-    if (!m_workDetail.isEmpty()) {
-        text += QStringLiteral(" · ") + m_workDetail;
+    QString speed;
+    if (m_workShowsSpeed) {
+        speed = seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
     }
-    Statusbar_Fortschritt->setFormat(text);
+    Statusbar_Fortschritt->setFormat(ProgressText(static_cast<int>(share * 100.0), speed, m_workDetail));
 }
 
 }  // namespace quandrel

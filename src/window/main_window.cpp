@@ -1,11 +1,14 @@
 #include "window/main_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,14 +20,18 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextDocument>
+#include <QTranslator>
 #include <QUrl>
 #include <exception>
 
+#include "hash/hash_types.h"
 #include "window/click_label.h"
 #include "window/error_report.h"
 #include "window/file_dialog.h"
+#include "window/geometry.h"
 #include "window/message_box.h"
 #include "window/pictures.h"
+#include "window/whole_text_hint.h"
 
 // The pictures live in a static library; its resources must be registered explicitly.
 static void InitWindowResources() { Q_INIT_RESOURCE(resources); }
@@ -33,8 +40,6 @@ namespace quandrel {
 
 namespace {
 
-constexpr int kClientWidth = 441;
-constexpr int kClientHeight = 474;
 const char* const kWindowCaption = "Torvane - Quandrel";
 const char* const kInitialStatus = ".::Torvane::. Quandrel(Modulrelease) V 1.1.2.1";
 const char* const kLangImageHint = "switch beween German and English language";
@@ -158,7 +163,7 @@ void TMirolForm1::CreateControls() {
     LangImage->setAlignment(Qt::AlignCenter);
     LangImage->setToolTip(QString::fromLatin1(kLangImageHint));
 
-    Statusbar = Make<QLabel>(this, "Statusbar", 0, 455, 441, 19);
+    Statusbar = Make<QLabel>(this, "Statusbar", 0, kStatusTop, kClientWidth, kStatusHeight);
     Statusbar->setAutoFillBackground(true);
     QPalette statusColours = Statusbar->palette();
     statusColours.setColor(QPalette::Window, statusColours.color(QPalette::Highlight));
@@ -178,6 +183,7 @@ void TMirolForm1::CreateTextPage(QWidget* page) {
     Memo_Text->setTabChangesFocus(true);
     Label4 = Make<QLabel>(page, "Label4", 8, 246, 64, 13);
     Edit_Checksumme = Make<QLineEdit>(page, "Edit_Checksumme", 8, 265, 334, 21);
+    ShowWholeTextInHint(Edit_Checksumme);
 
     GroupBox2 = Make<QGroupBox>(page, "GroupBox2", 4, 291, 342, 49);
     Button_TextErstellen = MakeButton(GroupBox2, "Button_TextErstellen", 4);
@@ -196,6 +202,7 @@ void TMirolForm1::CreateFilePage(QWidget* page) {
     Button_DateiAuswahl->setText(QStringLiteral("..."));
     Label2 = Make<QLabel>(page, "Label2", 8, 48, 64, 13);
     File_Checksumme = Make<QLineEdit>(page, "File_Checksumme", 8, 64, 338, 21);
+    ShowWholeTextInHint(File_Checksumme);
 
     GroupBox1 = Make<QGroupBox>(page, "GroupBox1", 4, 291, 342, 49);
     Button_DateiErstellen = MakeButton(GroupBox1, "Button_DateiErstellen", 4);
@@ -326,7 +333,16 @@ int TMirolForm1::SelectedType() {
     if (index >= 0 && ComboBox1->itemText(index) == text) {
         return index;
     }
-    return ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int exact = ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (exact != -1) {
+        return exact;
+    }
+    // A short name ("sha256", "MD5") stands for its type's entry.
+    const THashClass cls = FindHashTypeByShortName(text.toStdString());
+    if (cls == nullptr) {
+        return -1;
+    }
+    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TMirolForm1::SelectType(int index) {
@@ -388,6 +404,24 @@ void TMirolForm1::SetLanguagePicture(const std::string& name) {
     const QString pictureName = QString::fromStdString(name);
     LangImage->setPixmap(LanguagePicture(pictureName, LangImage->size()));
     m_languagePicture = pictureName;
+    // The picture shows the language a click switches to: the English flags stand for a German
+    // interface. Qt's own dialogs and menus follow.
+    SpeakGermanInQtTexts(pictureName == QLatin1String("English"));
+}
+
+void TMirolForm1::SpeakGermanInQtTexts(bool german) {
+    if (german == (m_qtTranslator != nullptr)) {
+        return;
+    }
+    if (!german) {
+        m_qtTranslator.reset();  // a translator leaves the application when it is destroyed
+        return;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_qtTranslator = std::move(translator);
+    }
 }
 
 void TMirolForm1::SetHintHidePause(int milliseconds) {
@@ -414,6 +448,15 @@ QFileDialog& TMirolForm1::FileDialog(DialogKind kind) {
         dialog = new QFileDialog(this);
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setFont(font());
+        // A completion list still open when the dialog closes (Enter on a typed path) would stay on
+        // screen as the application's active pop-up, taking the next click and every hint.
+        connect(dialog, &QDialog::finished, dialog, [dialog] {
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (QCompleter* completer = edit->completer()) {
+                    completer->popup()->hide();
+                }
+            }
+        });
         if (kind == DialogKind::OpenDialog1) {
             dialog->setObjectName(QStringLiteral("OpenDialog1"));
         } else {

@@ -31,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QStyle;
+class QTranslator;
 
 namespace quandrel {
 
@@ -80,6 +81,10 @@ public:
     int64_t WorkTotal() const { return m_workTotal; }
     // Ends the running long operation at its next piece; nothing when none runs.
     void CancelWork();
+    // Runs the command line's passes in the shown window. Once the user cancels one of its long
+    // operations (or closes the window during one), every later one of the command line ends at
+    // once as cancelled: the user asked to stop the command line's work, not just one piece of it.
+    void RunCommandLine(const std::function<void()>& passes);
 
     // Runs one event's operation to its end; an error it raises ends it and is shown in the general
     // error report, after which the window goes on as before.
@@ -160,6 +165,8 @@ private:
     // A radio button grows to its caption when the caption is wider than its box.
     void FitRadioButton(QRadioButton* button);
     void SaveDialogFilterSelected(const QString& nameFilter);
+    // Installs Qt's German translations (dialogs, context menus) or removes them.
+    void SpeakGermanInQtTexts(bool german);
     void CreateProgressSection();
     // Disables the controls that start work and shows the second status section; EndWork undoes it.
     void BeginWork(const WorkInfo& info);
@@ -175,18 +182,22 @@ private:
     QFileDialog* m_saveDialog = nullptr;
     QStyle* m_groupBoxStyle = nullptr;
     QString m_languagePicture;
+    std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's German texts while the interface is German
     int m_label3Right = 0;
     bool m_closeRequested = false;
     bool m_centred = false;
 
     std::shared_ptr<LongWork> m_work;
     QString m_workDetail;
+    bool m_workShowsSpeed = true;  // false when the bar has no room for the speed
     QElapsedTimer m_workClock;
     int64_t m_workDone = 0;
     int64_t m_workTotal = 0;
     std::vector<std::pair<QWidget*, bool>> m_disabledForWork;  // each control and its former state
     QWidget* m_focusBeforeWork = nullptr;
     bool m_closeAfterWork = false;
+    bool m_inCommandLine = false;
+    bool m_commandLineCancelled = false;
 };
 
 }  // namespace quandrel

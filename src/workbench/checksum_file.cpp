@@ -53,18 +53,18 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
 
     // The seven keys go out in one replace; the file's other sections and keys stay.
     const bool text = kind == "Text";
-    IniFile ini = IniFile::Load(m_files, name);
-    Write(ini, "Info", "Version", "1.2");
-    Write(ini, "Info", "FileType", text ? "Text-Checksumfile" : "File-Checksumfile");
-    Write(ini, "Info", "Dateityp", text ? kTextFileType : kFileFileType);
-    Write(ini, "Info", "Hinweis",
-          "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
-          "können");
-    Write(ini, "Info", "Hint",
-          "Please do not change the content in this file, otherwise the data may not recognized correctly!");
-    Write(ini, "Checksumme", "Typ", GeneratedChecksum.TypeName);
-    Write(ini, "Checksumme", "Value", GeneratedChecksum.Value);
-    ini.Save(m_files, name);
+    IniFile::Update(m_files, name, [&](IniFile& ini) {
+        Write(ini, "Info", "Version", "1.2");
+        Write(ini, "Info", "FileType", text ? "Text-Checksumfile" : "File-Checksumfile");
+        Write(ini, "Info", "Dateityp", text ? kTextFileType : kFileFileType);
+        Write(ini, "Info", "Hinweis",
+              "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
+              "können");
+        Write(ini, "Info", "Hint",
+              "Please do not change the content in this file, otherwise the data may not recognized correctly!");
+        Write(ini, "Checksumme", "Typ", GeneratedChecksum.TypeName);
+        Write(ini, "Checksumme", "Value", GeneratedChecksum.Value);
+    });
     return true;
 }
 
@@ -91,6 +91,9 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
         ShowMessageBox(MessageId::ChecksumFileNotFound, mtError, Buttons::Ok, {BytesToUtf8Lossy(name)});
         WriteErrorLog("other", "Can´t open checksum-file: file not found");
         return false;
+    }
+    if (std::optional<bool> listed = LoadSumsList(name)) {
+        return *listed;
     }
 
     std::string version;
@@ -216,6 +219,15 @@ void Workbench::Button_DateiAuswahlClick() {
     if (m_port.ExecuteDialog(DialogKind::OpenDialog1)) {
         m_port.SetFieldText(Field::Edit_Dateipfad, m_port.Dialog(DialogKind::OpenDialog1).FileName);
     }
+}
+
+void Workbench::FileDropped(const std::string& path) {
+    if (!m_files.Exists(path)) {
+        return;
+    }
+    Radio_Datei1Click();
+    m_port.Dialog(DialogKind::OpenDialog1).FileName = path;
+    m_port.SetFieldText(Field::Edit_Dateipfad, path);
 }
 
 }  // namespace quandrel

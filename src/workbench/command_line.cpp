@@ -26,9 +26,20 @@ void Workbench::ProcessParameters() {
     if (records.empty()) {
         return;
     }
+    // Each record below that creates a checksum hashes the file again; an unchanged file is read
+    // once per type, its digest kept until the run ends.
+    m_reuse.Start();
+    struct EndReuse {
+        DigestReuse& reuse;
+        ~EndReuse() { reuse.Stop(); }
+    } endReuse{m_reuse};
     bool InputGiven = false;
     // Paths are the system's bytes; dialogs show them as UTF-8.
     auto shown = [](const std::string& path) { return BytesToUtf8Lossy(path); };
+    auto reportMissing = [&](const std::string& path) {
+        ShowMessageBox(MessageId::ParameterFileNotFound, mtError, Buttons::Ok, {shown(path)});
+        WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(path));
+    };
 
     for (const TParameter& p : records) {
         if (p.Key == "silent") {
@@ -45,8 +56,7 @@ void Workbench::ProcessParameters() {
             m_port.SetFieldText(Field::Edit_Dateipfad, p.Value);
             InputGiven = true;
         } else {
-            ShowMessageBox(MessageId::ParameterFileNotFound, mtError, Buttons::Ok, {shown(p.Value)});
-            WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(p.Value));
+            reportMissing(p.Value);
             m_outcome.Failed = true;
         }
     }
@@ -63,7 +73,7 @@ void Workbench::ProcessParameters() {
                 m_outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
-            const int index = FindTypeIndex(p.Value);
+            const int index = FindTypeIndexOfTypedName(p.Value);
             if (index != -1) {
                 m_port.SelectType(index);
                 InputGiven = true;
@@ -95,9 +105,16 @@ void Workbench::ProcessParameters() {
         }
         bool namesNoFile = false;
         const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
-        // A path that names no file leaves no name to write to.
-        const std::string name = namesNoFile ? std::string() : path;
-        if (!WithStatus(kSavingStatus, [&] { return SaveChecksumFile("File", true, name); })) {
+        const bool saved = WithStatus(kSavingStatus, [&] {
+            if (namesNoFile) {
+                // A path that begins with two backslashes names no file: reported missing, as a file
+                // item is, and nothing is written.
+                reportMissing(Config.ProgramPath + p.Value);
+                return false;
+            }
+            return SaveChecksumFile("File", true, path);
+        });
+        if (!saved) {
             m_outcome.Failed = true;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "workbench/ini_store.h"
 #include "workbench/language_texts.h"
+#include "workbench/windows1252.h"
 #include "workbench/workbench.h"
 
 namespace quandrel {
@@ -159,11 +160,33 @@ void Workbench::SwitchToEnglish() {
 }
 
 void Workbench::SaveLanguage() {
-    IniFile ini = LoadConfigFile(m_files, Config);
-    ini.WriteString("Language", "German", BoolText(Config.German));
-    ini.WriteString("Language", "English", BoolText(Config.English));
     m_files.CreateFolder(Config.ConfigPath);
-    ini.Save(m_files, ConfigFile());
+    const std::string file = ConfigFile();
+    try {
+        IniFile::Update(m_files, file, [&](IniFile& ini) {
+            // A user folder without a configuration starts from the one beside the program, if any.
+            const std::string besideProgram = Config.ProgramPath + Config.ConfigFileName;
+            if (!ini.Found() && besideProgram != file && m_files.Exists(besideProgram)) {
+                IniFile beside = IniFile::Load(m_files, besideProgram);
+                if (beside.Complete()) {
+                    ini = std::move(beside);
+                }
+            }
+            ini.WriteString("Language", "German", BoolText(Config.German));
+            ini.WriteString("Language", "English", BoolText(Config.English));
+        });
+    } catch (const EFileTooLarge&) {
+        // An oversized configuration never stops a run: it is left alone and the language is not
+        // stored, which is said once.
+        if (m_configTooLargeReported) {
+            return;
+        }
+        m_configTooLargeReported = true;
+        const std::string shown = BytesToUtf8Lossy(file);
+        const std::string limit = std::to_string(IniFile::kReadLimit >> 20);
+        ShowMessageBox(MessageId::ConfigTooLarge, mtWarning, Buttons::Ok, {shown, limit});
+        WriteErrorLog("other", "configuration file larger than " + limit + " MiB: language not saved");
+    }
 }
 
 }  // namespace quandrel

@@ -95,34 +95,48 @@ bool SameIniName(std::string_view a, std::string_view b) {
 IniFile::IniFile(std::string_view content) : m_content(content) {}
 
 IniFile IniFile::Load(FileAccess& files, const std::string& path) {
+    return FromText(files.Read(path, kReadLimit));
+}
+
+IniFile IniFile::FromText(FileText text) {
     IniFile ini;
-    if (!files.Exists(path)) {
-        return ini;
-    }
-    try {
-        std::unique_ptr<TStream> stream = files.OpenForReading(path);
-        constexpr size_t kPiece = 64 << 10;
-        while (ini.m_content.size() < kReadLimit) {
-            size_t offset = ini.m_content.size();
-            ini.m_content.resize(offset + std::min(kPiece, kReadLimit - offset));
-            int64_t n = stream->Read(reinterpret_cast<uint8_t*>(ini.m_content.data() + offset),
-                                     static_cast<int64_t>(ini.m_content.size() - offset));
-            ini.m_content.resize(offset + static_cast<size_t>(std::max<int64_t>(n, 0)));
-            if (n <= 0) {
-                return ini;
-            }
-        }
-        uint8_t probe = 0;
-        ini.m_complete = stream->Read(&probe, 1) <= 0;
-    } catch (const EFileError&) {
-        ini.m_complete = false;
-    }
+    ini.m_content = std::move(text.Bytes);
+    ini.m_found = text.Found;
+    ini.m_complete = text.Complete;
+    ini.m_readable = text.Readable;
     if (!ini.m_complete) {
         // The last line was cut where reading stopped; a cut key would read as a wrong value.
-        size_t newline = ini.m_content.rfind('\n');
+        const size_t newline = ini.m_content.rfind('\n');
         ini.m_content.resize(newline == std::string::npos ? 0 : newline + 1);
     }
     return ini;
+}
+
+void IniFile::Update(FileAccess& files, const std::string& path, const std::function<void(IniFile&)>& change) {
+    enum { Written, Unreadable, TooLarge } outcome = Written;
+    const bool written = files.Update(path, kReadLimit, [&](const FileText& current) -> std::optional<std::string> {
+        IniFile ini = FromText(current);
+        if (!ini.m_readable) {
+            outcome = Unreadable;
+            return std::nullopt;
+        }
+        if (ini.m_complete) {
+            change(ini);
+        }
+        if (!ini.m_complete || ini.m_content.size() > kReadLimit) {
+            outcome = TooLarge;
+            return std::nullopt;
+        }
+        outcome = Written;
+        return std::move(ini.m_content);
+    });
+    if (outcome == TooLarge) {
+        throw EFileTooLarge(WriteRefusedText(path) + ": die Datei w\u00E4re gr\u00F6\u00DFer als " +
+                          std::to_string(kReadLimit >> 20) + " MiB");
+    }
+    if (!written || outcome == Unreadable) {
+        throw EWriteError(WriteRefusedText(path));
+    }
 }
 
 size_t IniFile::FindSectionBody(std::string_view section) const {
@@ -202,10 +216,8 @@ size_t IniFile::EndLastLine(size_t at) {
     return kLineEnd.size();
 }
 
-void IniFile::Save(FileAccess& files, const std::string& path) const {
-    if (!m_complete || !files.Replace(path, m_content)) {
-        throw EWriteError("In " + BytesToUtf8Lossy(path) + " kann nicht geschrieben werden");
-    }
+std::string WriteRefusedText(const std::string& path) {
+    return "In " + BytesToUtf8Lossy(path) + " kann nicht geschrieben werden";
 }
 
 }  // namespace quandrel

@@ -195,9 +195,10 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
     {MessageId::LoadDialogTitle,
      "Checksumme laden",
      "load checksum"},
+    // Sums lists are offered beside checksum files.
     {MessageId::LoadDialogFilter,
-     "Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*",
-     "Checksum-File|*.chksum|INI-File|*.ini|TXT-File|*.txt|All Files|*.*"},
+     "Checksummen-Datei|*.chksum|Checksummen-Liste|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*",
+     "Checksum-File|*.chksum|Checksum-List|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|INI-File|*.ini|TXT-File|*.txt|All Files|*.*"},
     {MessageId::ChooseFileTitle,
      "Datei auswählen",
      "Select file"},
@@ -239,6 +240,17 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
     {MessageId::NoDisplay,
      "Ohne Bildschirm kann das Fenster nicht angezeigt werden; beenden Sie den Aufruf mit -exit:.",
      "The window cannot be shown without a display; end the command line with -exit:."},
+
+    {MessageId::ListNeedsFile,
+     "Die Liste \r\n%1\r\nkann erst geladen werden, wenn eine Datei gewählt ist.",
+     "Choose a file before loading the list \r\n%1"},
+    {MessageId::ListHasNoLine,
+     "Die Liste \r\n%1\r\nenthält keine Zeile für die Datei \r\n%2.",
+     "The list \r\n%1\r\nholds no line for the file \r\n%2."},
+
+    {MessageId::ConfigTooLarge,
+     "Die Konfigurationsdatei \r\n%1\r\nist größer als %2 MiB und bleibt unverändert; die Sprache wird nicht gespeichert.",
+     "The configuration file \r\n%1\r\nis larger than %2 MiB and stays unchanged; the language is not saved."},
 }};
 // clang-format on
 

@@ -74,6 +74,11 @@ enum class MessageId {
     ParameterFileNotFound,  // %1: the path
     ParameterTypeNotFound,
     NoDisplay,
+    // Sums lists loaded as the reference.
+    ListNeedsFile,   // %1: the list
+    ListHasNoLine,   // %1: the list, %2: the file
+    // The configuration.
+    ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count
 };
 

@@ -19,6 +19,16 @@ WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes) {
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info) {
     THashManager& manager = bench.HashManager();
     FileAccess& files = bench.Files();
+    // Taken before the file is opened: a write during the hashing changes it, so that the digest
+    // is not used again.
+    DigestReuse& reuse = bench.Reuse();
+    const std::optional<FileIdentity> identity = reuse.Active() ? files.Identify(path) : std::nullopt;
+    if (identity) {
+        if (const ByteString* digest = reuse.Find(*identity, manager.HashClass())) {
+            manager.AdoptDigest(*digest);
+            return;
+        }
+    }
     bench.Port().RunLongWork(
         [&manager, &files, &path](WorkProgress& progress) {
             const TProgressEvent before = manager.OnProgress;
@@ -35,6 +45,9 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
             manager.OnProgress = before;
         },
         info);
+    if (identity) {
+        reuse.Remember(*identity, manager.HashClass(), manager.LastDigest());
+    }
 }
 
 std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,

@@ -1,6 +1,8 @@
 // The status text, the message box and the type lookup that every operation uses.
 #include "workbench/workbench.h"
 
+#include "hash/hash_types.h"
+
 namespace quandrel {
 
 void Workbench::ShowStatus(const std::string& germanText, const std::string& englishText) {
@@ -60,6 +62,15 @@ int Workbench::FindTypeIndex(const std::string& name) {
         }
     }
     return -1;
+}
+
+int Workbench::FindTypeIndexOfTypedName(const std::string& name) {
+    const int index = FindTypeIndex(name);
+    if (index != -1) {
+        return index;
+    }
+    const THashClass cls = FindHashTypeByShortName(name);
+    return cls != nullptr ? FindTypeIndex(HashTypeName(cls)) : -1;
 }
 
 }  // namespace quandrel

@@ -8,8 +8,16 @@
 namespace quandrel {
 
 void Workbench::FormCreate() {
+    PrepareWindowState();
+    RunCommandLine();
+}
+
+void Workbench::PrepareWindowState() {
     InitPaths();
     LoadConfiguration();
+}
+
+void Workbench::RunCommandLine() {
     ProcessParameters();
     ApplySilentMode();
 }

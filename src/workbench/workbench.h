@@ -5,12 +5,14 @@
 // Speichern = save, Laden = load, Checksumme = checksum, Dateipfad = file path, Typ = type.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hash/hash_manager.h"
+#include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/language_texts.h"
 #include "workbench/window_port.h"
@@ -65,12 +67,30 @@ struct RunOutcome {
 
 struct ChecksumFileButton;
 
+// The error log of a run. The run's first entry starts the file afresh with the banner; later
+// entries are added at its end, so each costs the same however many came before. Entries the file
+// system refused wait for the next write that succeeds.
+struct ErrorLogState {
+    std::string Banner;                // the run's banner lines, once the run list exists
+    std::string Path;                  // the file that holds the run's entries; empty before the first
+    std::string Pending;               // lines not yet in the file, in Windows-1252 with CR LF
+    std::chrono::steady_clock::time_point LastSync;
+};
+
 class Workbench {
 public:
     Workbench(WindowPort& port, WorkbenchEnvironment environment);
+    // Makes the error log's last entries durable.
+    ~Workbench();
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
 
-    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode.
+    // Start-up: InitPaths, LoadConfiguration, ProcessParameters, ApplySilentMode. Its two halves
+    // apart: the window's state and texts, then the command line. A window that shows itself while
+    // the command line runs calls them on either side of showing.
     void FormCreate();
+    void PrepareWindowState();
+    void RunCommandLine();
     void InitPaths();
     void LoadConfiguration();
     void ProcessParameters();
@@ -101,6 +121,8 @@ public:
 
     // The file chooser of the File page.
     void Button_DateiAuswahlClick();
+    // A file dropped onto the window: selected as the chooser selects one, on the File page.
+    void FileDropped(const std::string& path);
 
     // Language.
     void LangImageClick();
@@ -119,6 +141,8 @@ public:
     // A message of the table in the current language.
     std::string Text(MessageId id, std::initializer_list<std::string_view> arguments = {}) const;
     int FindTypeIndex(const std::string& name);
+    // Where a person types a type: its display name exactly, or one of its short names in any case.
+    int FindTypeIndexOfTypedName(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
     // The settings. Start-up reads them from the configuration and the command line; a caller that
@@ -147,6 +171,8 @@ public:
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
+    // The digests of files hashed during the command-line run, for its later records.
+    DigestReuse& Reuse() { return m_reuse; }
     const WorkbenchEnvironment& Environment() const { return m_environment; }
     // The path of ChecksumConfig.ini.
     std::string ConfigFile() const { return Config.ConfigPath + Config.ConfigFileName; }
@@ -184,6 +210,9 @@ private:
     bool WithStatus(const StatusTexts& texts, const std::function<bool()>& operation);
     // One of the four Save and Load buttons.
     void ChecksumFileClick(const ChecksumFileButton& button);
+    // Loads the line of the current file from a sums list; nothing when the file is an INI
+    // checksum file or no list at all, which then go the usual way.
+    std::optional<bool> LoadSumsList(const std::string& name);
 
     TProgramConfig Config;
     THashManager hm1;
@@ -192,8 +221,10 @@ private:
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;
-    std::optional<std::vector<std::string>> m_errorLogLines;  // the run list, once created
+    ErrorLogState m_errorLog;
+    DigestReuse m_reuse;
     bool m_closeRequested = false;
+    bool m_configTooLargeReported = false;
 };
 
 }  // namespace quandrel

@@ -1,6 +1,12 @@
 // The program run as a batch command, without a display: files written, error log, standard
 // error and exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <map>
 
 #include "hash/formats.h"
 #include "hash/hash_types.h"
@@ -73,6 +79,24 @@ TEST_F(BatchRun, RefusedSaveIsReportedOnStandardError) {
     ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:" + target, "-exit:"});
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Errors.find("In " + target + " kann nicht geschrieben werden."), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Errors.find("end the command line with -exit:"), std::string::npos)
+        << "the run did end with -exit:";
+}
+
+TEST_F(BatchRun, AnOversizedConfigurationNeverStopsARun) {
+    // Beyond the bound of what is read; the language comes from what was read.
+    const std::string config = "[Language]\r\nEnglish=0\r\n[Pad]\r\n" +
+                               std::string(33 << 20, ';') + "\r\n";
+    program.Write("ChecksumConfig.ini", config);
+    const std::string file = program.Write("report.txt", "report");
+    ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:\\sums.chksum", "-exit:"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Errors, "Die Konfigurationsdatei \n" + program.Path() +
+                              "ChecksumConfig.ini\nist gr\u00F6\u00DFer als 32 MiB und bleibt unver\u00E4ndert; die "
+                              "Sprache wird nicht gespeichert.\n")
+        << "said once, in the language read";
+    EXPECT_TRUE(program.Exists("sums.chksum"));
+    EXPECT_TRUE(program.Read("ChecksumConfig.ini") == config);
 }
 
 TEST_F(BatchRun, SilentRunLogsFailures) {
@@ -106,14 +130,55 @@ TEST_F(BatchRun, OffscreenRunWithExitEndsByItself) {
     EXPECT_EQ(run.Status, 0) << run.Errors;
 }
 
+TEST_F(BatchRun, DisplayThatCannotStartLeavesTheRunHeadless) {
+    // Platforms that cannot start here: an X11 or Wayland platform without its server, an unknown
+    // name, a list of such. The run is headless, never an abort.
+    const std::map<std::string, std::string> environments[] = {
+        {{"QT_QPA_PLATFORM", "xcb"}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+        {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-97"}, {"XDG_RUNTIME_DIR", "/tmp"}},
+        {{"QT_QPA_PLATFORM", "no-such-platform"}},
+        {{"QT_QPA_PLATFORM", "xcb:foo=1;wayland"}},
+        {{"DISPLAY", ":97"}},
+        {{"WAYLAND_DISPLAY", "/tmp/no-such-socket"}},
+    };
+    for (const auto& environment : environments) {
+        const std::string shown = environment.begin()->first + "=" + environment.begin()->second;
+        ProgramRun batch = program.Run({"-mode:CRC-32", "-exit:"}, environment);
+        EXPECT_EQ(batch.Status, 0) << shown << "\n" << batch.Errors;
+        EXPECT_EQ(batch.Errors, "") << shown;
+        ProgramRun window = program.Run({"-mode:CRC-32"}, environment);
+        EXPECT_EQ(window.Status, 2) << shown;
+        EXPECT_NE(window.Errors.find("end the command line with -exit:"), std::string::npos) << shown << window.Errors;
+    }
+}
+
+TEST_F(BatchRun, WindowThatCannotBeLoadedLeavesTheRunHeadless) {
+    std::filesystem::remove(program.Path() + "quandrel-window.so");
+    ProgramRun run = program.Run({"-mode:CRC-32"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Errors.find("the window cannot be loaded"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("end the command line with -exit:"), std::string::npos) << run.Errors;
+}
+
 TEST_F(BatchRun, HelpAndVersion) {
     ProgramRun help = program.Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Output.find("-checksum:"), std::string::npos);
     EXPECT_NE(help.Output.find("Exit status"), std::string::npos);
+    EXPECT_NE(help.Output.find("-load: and -mode: share one pass"), std::string::npos) << help.Output;
     ProgramRun version = program.Run({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Output, std::string("Quandrel ") + QUANDREL_VERSION + "\n");
+}
+
+TEST_F(BatchRun, AFailedWriteOfHelpOrVersionIsAFailure) {
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = program.Path() + "quandrel " + option + " >/dev/full 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << option;
+        EXPECT_NE(WEXITSTATUS(status), 0) << option;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ ProgramFolder::ProgramFolder() {
     m_path = std::string(mkdtemp(pattern)) + "/";
     std::filesystem::copy_file(QUANDREL_PROGRAM, m_path + "quandrel");
     std::filesystem::permissions(m_path + "quandrel", std::filesystem::perms::owner_all);
+    // The window module sits beside the program, as in the build folder.
+    const std::filesystem::path module = QUANDREL_WINDOW_MODULE;
+    std::filesystem::copy_file(module, m_path + module.filename().string());
 }
 
 ProgramFolder::~ProgramFolder() { std::filesystem::remove_all(m_path); }

@@ -1,5 +1,6 @@
-// Runs the built program as a process, from a copy in a temporary program folder, with a chosen
-// environment; collects standard output, standard error and the exit status.
+// Runs the built program as a process, from a copy in a temporary program folder (with its window
+// module beside it), with a chosen environment; collects standard output, standard error and the
+// exit status.
 #pragma once
 
 #include <map>

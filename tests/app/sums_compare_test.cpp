@@ -272,4 +272,15 @@ TEST_F(SumsCompare, WalksFoldersInSortedOrder) {
     EXPECT_EQ(result.Status, 0) << result.Errors;
 }
 
+TEST_F(SumsCompare, TheKeywordCommandLineLoadsListsToo) {
+    WriteFiles();
+    Write("SHA1SUMS", Run({"sha1sum", "a.txt"}).Output);
+    const Result loaded = Quandrel({m_folder + "/a.txt", "-load:" + m_folder + "/SHA1SUMS", "-exit:"});
+    EXPECT_EQ(loaded.Status, 0) << loaded.Errors;
+    const Result missing = Quandrel({m_folder + "/empty", "-load:" + m_folder + "/SHA1SUMS", "-exit:"});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Errors.find("holds no line for the file \n" + m_folder + "/empty."), std::string::npos)
+        << missing.Errors;
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <random>
 #include <cstring>
@@ -113,6 +115,19 @@ TEST(HashFile, StreamThatEndsEarlyGivesTheDigestOfWhatWasRead) {
     ProgressRecorder recorder;
     EXPECT_EQ(MD5().HashStream(stream, 10000, FormatHex), MD5().HashText(data, FormatHex));
     EXPECT_EQ(recorder.Reports, (std::vector<Report>{{0, 10000}, {3000, 10000}, {0, 0}}));
+}
+
+TEST(HashFile, AFileThatSaysItIsEmptyIsReadToItsEnd) {
+    // A pseudo-file: its size reads as 0, its content is made as it is read.
+    const std::string path = "/proc/self/cmdline";
+    ASSERT_EQ(std::filesystem::file_size(path), 0u);
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(MD5().HashFile(path, FormatHex), MD5().HashText(content, FormatHex));
+    // A file that is really empty stays empty.
+    TempFile empty("");
+    EXPECT_EQ(MD5().HashFile(empty.Path(), FormatHex), MD5().HashText("", FormatHex));
 }
 
 TEST(HashFile, MissingFileOrFolderCannotBeOpened) {

@@ -15,10 +15,13 @@ namespace {
 TEST(Registry, TypeListInItsOrder) {
     std::vector<HashTypeItem> list{{"already there", nullptr}};
     FillHashTypeList(list);
-    ASSERT_EQ(list.size(), 29u);
+    // The 28 first types, then the further ones.
+    ASSERT_EQ(list.size(), 45u);
     EXPECT_EQ(list[0].Name, "already there");
     EXPECT_EQ(list[1].Name, "Message Digest 4");
     EXPECT_EQ(list[28].Name, "CRC-32");
+    EXPECT_EQ(list[29].Name, "SHA-224");
+    EXPECT_EQ(list[44].Name, "CRC-32C");
     for (size_t i = 1; i < list.size(); ++i) {
         EXPECT_EQ(FindHashType(list[i].Name), list[i].Class) << list[i].Name;
         EXPECT_EQ(HashTypeName(list[i].Class), list[i].Name);
@@ -50,6 +53,23 @@ TEST(Registry, FindsByClassNameSuffixFirstThenDisplayName) {
     }
     EXPECT_EQ(ClassNameSuffix(FindHashType("CRC-16 Standard")), "CRC16_Standard");
     EXPECT_FALSE(AddHashType(nullptr, "x", "y"));
+}
+
+TEST(Registry, FurtherTypesTakeWholeChunksAndDescribeThemselves) {
+    std::vector<HashTypeItem> list;
+    FillHashTypeList(list);
+    for (size_t i = 28; i < list.size(); ++i) {
+        EXPECT_TRUE(list[i].Class->TakesWholeChunks) << list[i].Name;
+    }
+    THashManager hm;
+    for (auto [name, description] : {std::pair{"SHA-512/224", "Hash, 224bit Digestsize"},
+                                     std::pair{"BLAKE2b-512", "Hash, 512bit Digestsize"},
+                                     std::pair{"XXH3-128", "Hash, 128bit Digestsize"},
+                                     std::pair{"CRC-32C", "Checksum, 32bit Digestsize"}}) {
+        hm.SetAlgorithm(name);
+        EXPECT_EQ(hm.Algorithm(), name);
+        EXPECT_EQ(hm.Description(), description);
+    }
 }
 
 TEST(HashManager, AlgorithmSelectionAndLastDigest) {

@@ -9,7 +9,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +121,17 @@ Snapshot Take(WindowFixture& fixture) {
             form.SaveButtonEnabled(SaveButton::Button_DateiSpeichern)};
 }
 
+// Whether text stands in the part of the widget its style leaves for text, with a little free room
+// on either side.
+bool FitsIn(const QWidget& widget, QStyle::SubElement part, const QString& text) {
+    QStyleOptionProgressBar bar;
+    QStyleOptionButton button;
+    QStyleOption* option = part == QStyle::SE_ProgressBarLabel ? static_cast<QStyleOption*>(&bar) : &button;
+    option->initFrom(&widget);
+    const int room = widget.style()->subElementRect(part, option, &widget).width();
+    return widget.fontMetrics().horizontalAdvance(text) + 2 * 2 <= room;
+}
+
 }  // namespace
 
 class LongWorkTest final : public QObject {
@@ -174,6 +189,43 @@ private slots:
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
         }
         QVERIFY(!form.Button_DateiSpeichern->isEnabled());
+    }
+
+    void progressTextFitsItsBarInBothLanguages() {
+        // The longest texts: the German type search ("noch N Verfahren") and its status text.
+        for (const char* configuration : {"[Language]\r\nGerman=1\r\nEnglish=0\r\n",
+                                          "[Language]\r\nGerman=0\r\nEnglish=1\r\n"}) {
+            WindowFixture fixture(configuration);
+            TMirolForm1& form = fixture.form;
+            form.SetFieldText(Field::Edit_Dateipfad, LargeFile().toStdString());
+            form.SetFieldText(Field::File_Checksumme, std::string(64, 'A'));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QStringList texts;
+            QStringList unfit;
+            WorkWatcher watcher(form, [&] {
+                const QString text = form.Statusbar_Fortschritt->text();
+                if (form.WorkDone() == 0 || texts.contains(text)) {
+                    return;
+                }
+                texts << text;
+                if (!FitsIn(*form.Statusbar_Fortschritt, QStyle::SE_ProgressBarLabel, text)) {
+                    unfit << text;
+                }
+                if (!FitsIn(*form.Button_Abbrechen, QStyle::SE_PushButtonContents, form.Button_Abbrechen->text())) {
+                    unfit << form.Button_Abbrechen->text();
+                }
+                if (texts.size() >= 3) {
+                    form.Button_Abbrechen->click();
+                }
+            });
+            fixture.runner.answers = {QMessageBox::Yes};
+            form.Button_DateiVergleichen->click();
+            QVERIFY2(texts.size() >= 3, configuration);
+            QVERIFY2(texts.last().contains(QStringLiteral("Verfahren")) || texts.last().contains(QStringLiteral("left")),
+                     qPrintable(texts.last()));
+            QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(QStringLiteral(" | "))));
+        }
     }
 
     void cancelLeavesTheStateAsItWas() {

@@ -1,5 +1,5 @@
-// Renders the window in both languages, with both pages, and in the middle of a long hash, to PNG
-// files (tools/render_screenshots.sh).
+// Renders the window in both languages, with both pages, and in the middle of a German type search,
+// to PNG files (tools/render_screenshots.sh).
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,8 +18,8 @@ namespace quandrel::test {
 
 namespace {
 
-// The window in the middle of hashing a large file with a slow type: the status bar's second
-// section shows the share done, the speed and Cancel.
+// The German window in the middle of a type search on a large file: the status bar's second section
+// shows the share done, the speed, the candidate types left and Cancel.
 bool RenderProgressScreenshot(const QString& folder) {
     QTemporaryDir data;
     const QString large = data.filePath(QStringLiteral("large.bin"));
@@ -29,10 +29,12 @@ bool RenderProgressScreenshot(const QString& folder) {
     }
     file.close();
 
-    WindowFixture fixture;
+    WindowFixture fixture("[Language]\r\nGerman=1\r\nEnglish=0\r\n");
     TMirolForm1& form = fixture.form;
     form.SetFieldText(Field::Edit_Dateipfad, large.toStdString());
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Snefru-256")));
+    // A reference of 256 bits that matches nothing, with no type selected: the search question is
+    // answered Yes, and every type whose digest could have this length is tried.
+    form.SetFieldText(Field::File_Checksumme, "3A1F0C5D9E7B2486F0E1D2C3B4A5968778695A4B3C2D1E0F1F2E3D4C5B6A7988");
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return false;
@@ -52,7 +54,7 @@ bool RenderProgressScreenshot(const QString& folder) {
         form.CancelWork();
     });
     timer.start();
-    form.Button_DateiErstellen->click();
+    form.Button_DateiVergleichen->click();
     return saved;
 }
 

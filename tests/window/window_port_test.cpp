@@ -1,7 +1,10 @@
 // The main window on its own: its controls, the window port, the message boxes, the file dialogs,
 // the pictures and the general error report.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include "window/main_window.h"
 #include "window/message_box.h"
 #include "window/pictures.h"
+#include "window/whole_text_hint.h"
 #include "window_test_support.h"
 
 namespace quandrel::test {
@@ -192,7 +196,9 @@ private slots:
         const struct {
             const char* typed;
             int selected;
-        } cases[] = {{"Message Digest", -1}, {"crc-32", -1}, {"CRC-32 ", -1}, {"", -1}, {"CRC-32", 2}};
+        } cases[] = {{"Message Digest", -1}, {"crc-32", -1}, {"CRC-32 ", -1}, {"", -1}, {"CRC-32", 2},
+                     // short names select their type's entry; a type not in the list stays unselected
+                     {"md5", 1}, {"CRC32", 2}, {"Tiger", -1}};
         for (const auto& c : cases) {
             form.SelectType(1);
             form.ComboBox1->lineEdit()->setText(QString::fromUtf8(c.typed));
@@ -236,6 +242,28 @@ private slots:
         for (QWidget* control : form.findChildren<QWidget*>()) {
             QCOMPARE(control->toolTipDuration(), 10000);
         }
+    }
+
+    void checksumFieldHintShowsALongDigestWhole() {
+        TMirolForm1& form = *m_form;
+        form.SetControlText("File_Checksumme", "hint", "Referenz");
+        form.SetControlText("Edit_Checksumme", "hint", "Referenz");
+        const std::string shortDigest = "0123ABCD";
+        const std::string digest512 = std::string(64, 'A') + std::string(64, 'B');
+        for (auto [field, edit] : {std::pair{Field::File_Checksumme, form.File_Checksumme},
+                                   std::pair{Field::Edit_Checksumme, form.Edit_Checksumme}}) {
+            form.SetFieldText(field, shortDigest);
+            QCOMPARE(WholeTextHint(*edit), QStringLiteral("Referenz"));
+            form.SetFieldText(field, digest512);
+            QCOMPARE(WholeTextHint(*edit), QStringLiteral("Referenz\n\n%1\n%2")
+                                               .arg(QString(64, QLatin1Char('A')), QString(64, QLatin1Char('B'))));
+            // The field keeps its size and its own hint.
+            QCOMPARE(edit->width(), field == Field::File_Checksumme ? 338 : 334);
+            QCOMPARE(edit->toolTip(), QStringLiteral("Referenz"));
+        }
+        // 256 bits already do not fit.
+        form.SetFieldText(Field::File_Checksumme, std::string(64, 'F'));
+        QVERIFY(WholeTextHint(*form.File_Checksumme).endsWith(QString(64, QLatin1Char('F'))));
     }
 
     void languagePictureHasATransparentBackground() {
@@ -456,6 +484,38 @@ private slots:
         });
         QVERIFY(form.ExecuteDialog(DialogKind::OpenDialog1));
         QCOMPARE(open.FileName, path.toStdString());
+    }
+
+    void fileDialogClosingLeavesNoCompletionListBehind() {
+        // A path typed into the dialog opens its completion list; when the dialog closes with the
+        // list still open (Enter on the path), the list must go with it. Left open, it stays on
+        // screen as the application's active pop-up, takes the next click and keeps every hint away.
+        TMirolForm1& form = *m_form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("daten.bin"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        form.SetModalRunner(nullptr);  // the real modal loop
+        bool listShown = false;
+        const auto failed = ActOnNextModal([&](QWidget* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QCompleter* completer = name != nullptr ? name->completer() : nullptr;
+            if (completer == nullptr) {
+                return;
+            }
+            name->setText(path);
+            completer->complete();
+            listShown = completer->popup()->isVisible();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QVERIFY(form.ExecuteDialog(DialogKind::OpenDialog1));
+        QVERIFY(!*failed);
+        QVERIFY(listShown);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(form.Dialog(DialogKind::OpenDialog1).FileName, path.toStdString());
     }
 
     void linkOpensTheProjectPage() {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "hash/hash.h"
+#include "hash/hash_types.h"
 #include "window/error_report.h"
 #include "window/file_dialog.h"
 #include "window_fixture.h"
@@ -122,8 +123,11 @@ private slots:
         }
         QCOMPARE(form.LanguagePictureName(), QStringLiteral("German"));
         QCOMPARE(form.StatusText(), std::string(".::Torvane::. Quandrel(Modulrelease) V 1.1.2.1"));
-        QCOMPARE(form.TypeCount(), 28);
+        // The 28 first types, then the further ones.
+        QCOMPARE(form.TypeCount(), static_cast<int>(HashTypeList().size()));
         QCOMPARE(form.TypeEntry(0), std::string("Message Digest 4"));
+        QCOMPARE(form.TypeEntry(27), std::string("CRC-32"));
+        QCOMPARE(form.TypeEntry(28), std::string("SHA-224"));
         QCOMPARE(form.SelectedType(), -1);
         QCOMPARE(form.CurrentMode(), Mode::File);
         QVERIFY(!form.Button_TextSpeichern->isEnabled() && !form.Button_DateiSpeichern->isEnabled());
@@ -173,6 +177,26 @@ private slots:
         }
         QCOMPARE(form.LanguagePictureName(), QStringLiteral("German"));
         QCOMPARE(form.Button_DateiVergleichen->toolTip().count(QLatin1Char('\n')), 4);
+    }
+
+    void qtDialogsSpeakTheInterfaceLanguage() {
+        // Qt's own texts of the file dialog follow the interface language, and switch with it.
+        WindowFixture fixture("[Language]\r\nGerman=1\r\nEnglish=0\r\n");
+        TMirolForm1& form = fixture.form;
+        QFileDialog& dialog = form.FileDialog(DialogKind::OpenDialog1);
+        PrepareFileDialog(dialog, DialogKind::OpenDialog1, form.Dialog(DialogKind::OpenDialog1));
+        auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        QVERIFY(lookIn != nullptr && fileName != nullptr);
+        QCOMPARE(lookIn->text(), QStringLiteral("Suchen in:"));
+        QCOMPARE(fileName->text(), QStringLiteral("Datei&name:"));
+
+        // The dialog hears of the change through a posted event.
+        QTest::mouseClick(form.LangImage, Qt::LeftButton);
+        QTRY_COMPARE(lookIn->text(), QStringLiteral("Look in:"));
+        QCOMPARE(fileName->text(), QStringLiteral("File &name:"));
+        QTest::mouseClick(form.LangImage, Qt::LeftButton);
+        QTRY_COMPARE(lookIn->text(), QStringLiteral("Suchen in:"));
     }
 
     void textModeCreatesAndCompares() {

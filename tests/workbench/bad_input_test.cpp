@@ -58,7 +58,7 @@ TEST_F(BadInputTest, MalformedChecksumFilesAreRefusedOrReadWithinTheirBounds) {
         "Error while reading the data:\r\n\r\nrequired variables not available or no values assigned";
     const std::string presenceLog =
         "can\u00B4t open checksum-file: required variables not available or no values assigned";
-    const std::string bigLine(8 << 20, 'x');     // far beyond the part of a file that is read
+    const std::string bigLine(40 << 20, 'x');    // beyond the 32 MiB of a file that are read
     const std::string longLine(200 << 10, 'x');  // beyond the part of a line that is looked at
     const off_t kGigabytes = off_t{3} << 30;
 

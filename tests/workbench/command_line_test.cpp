@@ -1,4 +1,5 @@
 // The command line's passes, in-process on the headless port.
+#include <filesystem>
 #include <memory>
 
 #include "hash/formats.h"
@@ -12,15 +13,16 @@ namespace {
 
 class CommandLineTest : public WorkbenchTest {
 protected:
-    // A workbench with these arguments, after InitPaths, in English, with logging off unless the
-    // command line turns it on; runs ProcessParameters.
-    Workbench& Run(std::vector<std::string> arguments) {
+    // A workbench with these arguments, after InitPaths, in English, with logging as given (else
+    // off unless the command line turns it on); runs ProcessParameters.
+    Workbench& Run(std::vector<std::string> arguments, bool logging = false) {
         WorkbenchEnvironment environment = Environment();
         environment.Arguments = std::move(arguments);
         m_cli = std::make_unique<Workbench>(port, environment);
         m_cli->InitPaths();
         m_cli->SetLanguage(false);
         m_cli->SetErrorLogFile("/logs/", "ErrorLog.txt");
+        m_cli->SetErrorLogMode(logging);
         m_cli->ProcessParameters();
         return *m_cli;
     }
@@ -71,6 +73,41 @@ TEST_F(CommandLineTest, KeywordsInAnyCaseButModeValueExact) {
     EXPECT_FALSE(cli.ProgramConfig().SilentMode);
 }
 
+TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
+    const struct {
+        const char* mode;
+        const char* selected;  // nullptr: "Can´t find checksumtype."
+    } cases[] = {
+        {"md5", "Message Digest 5"},
+        {"SHA-1", "Secure Hash Algorithm 1"},
+        {"rmd160", "Ripe Message Digest 160"},
+        {"CRC32", "CRC-32"},
+        {"sha256", "SHA-256"},
+        {"sha-256", "SHA-256"},
+        {"SHA3-256", "SHA3-256"},
+        {"B2", "BLAKE2b-512"},
+        {"xxh3", "XXH3-64"},
+        {"XXH128", "XXH3-128"},
+        {"crc32c", "CRC-32C"},
+        {"MD 5", nullptr},
+    };
+    for (const auto& c : cases) {
+        port.MessageBoxes.clear();
+        Workbench& cli = Run({std::string("-mode:") + c.mode});
+        if (c.selected != nullptr) {
+            ASSERT_NE(port.SelectedType(), -1) << c.mode;
+            EXPECT_EQ(port.TypeEntry(port.SelectedType()), c.selected);
+            EXPECT_TRUE(port.MessageBoxes.empty()) << c.mode;
+            EXPECT_FALSE(cli.Outcome().Failed) << c.mode;
+        } else {
+            EXPECT_EQ(port.SelectedType(), -1) << c.mode;
+            ASSERT_EQ(port.MessageBoxes.size(), 1u) << c.mode;
+            EXPECT_EQ(port.MessageBoxes[0].Text, "Can´t find checksumtype.");
+            EXPECT_TRUE(cli.Outcome().Failed) << c.mode;
+        }
+    }
+}
+
 TEST_F(CommandLineTest, LaterModeOverridesAndUnknownModeWarnsOnce) {
     Workbench& cli = Run({"-mode:Tiger", "-mode:Nothing", "-silent:"});
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "Tiger");
@@ -97,9 +134,32 @@ TEST_F(CommandLineTest, MissingFileLeavesCreationUndone) {
 }
 
 TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
-    Run({"\\\\x.txt"});
-    ASSERT_EQ(port.MessageBoxes.size(), 1u);
-    EXPECT_EQ(port.MessageBoxes[0].Text.rfind("Can´t find file \r\n/opt/quandrel/", 0), 0u);
+    const std::string path = folder.Write("report.txt", "report");
+    // A file item, a checksum file to load and one to save: each is reported missing.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string box;
+        std::string log;
+    } cases[] = {
+        {{"\\\\x.txt"}, "Can´t find file \r\n/opt/quandrel///x.txt",
+         "(OTHER) parameter: Can´t find file \r\n/opt/quandrel///x.txt"},
+        {{"-load:\\\\sub\\x.chksum"}, "Can´t find \r\n/opt/quandrel/\\\\sub\\x.chksum",
+         "(OTHER) Can´t open checksum-file: file not found"},
+        {{path, "-mode:CRC-32", "-save:\\\\sub\\x.chksum"}, "Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum",
+         "(OTHER) parameter: Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        port.MessageBoxes.clear();
+        files.Files.clear();
+        Workbench& cli = Run(c.arguments, true);
+        ASSERT_EQ(port.MessageBoxes.size(), 1u);
+        EXPECT_EQ(port.MessageBoxes[0].Text, c.box);
+        EXPECT_NE(Windows1252ToUtf8(files.Files[kLogPath]).find("14.12.2024: " + c.log + "\r\n"), std::string::npos)
+            << files.Files[kLogPath];
+        EXPECT_TRUE(cli.Outcome().Failed);
+        EXPECT_EQ(files.Files.size(), 1u) << "the log alone";
+    }
 }
 
 TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
@@ -133,6 +193,14 @@ TEST_F(CommandLineTest, SilentRunCreatesSavesAndExits) {
     EXPECT_FALSE(cli.Outcome().Failed);
 }
 
+TEST_F(CommandLineTest, ShortNameSavesTheDisplayName) {
+    const std::string path = folder.Write("report.txt", "report");
+    Workbench& cli = Run({path, "-mode:sha256", "-save:/sums/a.chksum", "-silent:"});
+    EXPECT_EQ(cli.GeneratedChecksum.TypeName, "SHA-256");
+    EXPECT_NE(files.Files["/sums/a.chksum"].find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
+              std::string::npos);
+}
+
 TEST_F(CommandLineTest, TwoSaveItemsWriteTwoFiles) {
     const std::string path = folder.Write("report.txt", "report");
     Run({path, "-mode:XOR-16", "-save:/sums/a.chksum", "-save:/sums/b.chksum", "-silent:"});
@@ -150,6 +218,75 @@ TEST_F(CommandLineTest, LoadThenFileReCreates) {
     EXPECT_EQ(port.FieldText(Field::File_Checksumme), Digest("CRC-32", "report", FormatHex));
     EXPECT_TRUE(port.MessageBoxes.empty());
     EXPECT_FALSE(cli.Outcome().Failed);
+}
+
+}  // namespace
+
+namespace {
+
+// What a run leaves that a person or a script sees.
+struct RunTrace {
+    std::vector<std::string> Boxes;
+    std::vector<std::string> Statuses;
+    std::vector<std::string> Log;
+    std::string Generated;
+    std::string Field;
+    int Selected = -1;
+    bool Failed = false;
+    bool NoMatch = false;
+    bool OtherTypeMatched = false;
+    bool operator==(const RunTrace&) const = default;
+};
+
+TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
+    // Every record creates the checksum again (one read each); an unchanged file gives each type's
+    // digest from its first read, and the run leaves what it leaves when every record reads anew.
+    const std::string path = folder.Write("image.iso", std::string(300000, 'i'));
+    const std::string crc = Digest("CRC-32", std::string(300000, 'i'), FormatHex);
+    const std::string md5 = Digest("Message Digest 5", std::string(300000, 'i'), FormatHex);
+    const struct {
+        std::vector<std::string> arguments;
+        int reads;
+    } cases[] = {
+        {{path, "-mode:CRC-32", "-checksum:" + crc, "-exit:"}, 1},
+        // CRC-32 does not match; the search (one read) finds MD5, which the exit record creates.
+        {{path, "-mode:CRC-32", "-checksum:" + md5, "-silent:", "-exit:"}, 3},
+        {{path, "-mode:CRC-32", "-checksum:" + md5, "-checksum:" + crc, "-exit:"}, 4},
+    };
+    port.RecordStatuses = true;
+    for (const auto& c : cases) {
+        RunTrace traces[2];
+        for (bool reuse : {false, true}) {
+            port.MessageBoxes.clear();
+            port.StatusHistory.clear();
+            files.Files.erase(kLogPath);
+            files.IdentifyFiles = reuse;
+            files.Opens = 0;
+            Workbench& cli = Run(c.arguments);
+            traces[reuse] = {BoxTexts(),         port.StatusHistory,          LogEntries(),
+                             cli.GeneratedChecksum.Value, port.FieldText(Field::File_Checksumme), port.SelectedType(),
+                             cli.Outcome().Failed, cli.Outcome().NoMatch,       cli.Outcome().OtherTypeMatched};
+            if (reuse) {
+                EXPECT_EQ(files.Opens, c.reads) << c.arguments[3];
+            }
+        }
+        EXPECT_EQ(traces[true], traces[false]) << c.arguments[3];
+        EXPECT_FALSE(traces[true].Boxes.empty() && traces[true].Log.empty());
+    }
+}
+
+TEST_F(CommandLineTest, FileChangedBetweenRecordsIsReadAgain) {
+    // Each open replaces the file with a new one (another inode): no record may use a digest of
+    // what the file was before.
+    const std::string path = folder.Write("growing.log", "first");
+    files.Streams[path] = [&] {
+        std::unique_ptr<TStream> stream = OpenFileStream(path);
+        std::filesystem::rename(folder.Write("next.log", "second state"), path);
+        return stream;
+    };
+    Workbench& cli = Run({path, "-mode:CRC-32", "-exit:"});
+    EXPECT_EQ(files.Opens, 3);
+    EXPECT_EQ(cli.GeneratedChecksum.Value, Digest("CRC-32", "second state", FormatHex));
 }
 
 }  // namespace

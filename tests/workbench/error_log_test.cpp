@@ -1,3 +1,9 @@
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "workbench/system_file_access.h"
 #include "workbench_fixture.h"
 
 using namespace quandrel;
@@ -107,4 +113,70 @@ TEST_F(ErrorLogTest, SilentModeTurnsLoggingOnAfterStartUp) {
     EXPECT_TRUE(wb.ProgramConfig().ErrorLogMode);
     wb.WriteErrorLog("other", "m");
     EXPECT_EQ(LogLines().size(), 6u);
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace
+
+TEST_F(ErrorLogTest, LabelsAreUpperCaseInAsciiWhateverTheLocale) {
+    // A Turkish locale upper-cases "i" to a dotted capital, which is no ASCII "I".
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "tr_TR.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no Turkish locale here";
+    }
+    port.SetFieldText(Field::Edit_Dateipfad, "/data/setup.exe");
+    wb.WriteErrorLog("file", "m");
+    wb.WriteErrorLog("text", "m");
+    std::setlocale(LC_CTYPE, saved.c_str());
+    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (FILEMODE - setup.exe) m", "14.12.2024: (TEXTMODE) m"}));
+}
+
+TEST_F(ErrorLogTest, ARefusedAppendKeepsTheEntryForTheNextWrite) {
+    wb.WriteErrorLog("other", "first");
+    files.RefuseWrites = true;
+    EXPECT_THROW(wb.WriteErrorLog("other", "waits"), EWriteError);
+    files.RefuseWrites = false;
+    wb.WriteErrorLog("other", "third");
+    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (OTHER) first", "14.12.2024: (OTHER) waits",
+                                                      "14.12.2024: (OTHER) third"}));
+}
+
+// On disk: the first entry of a run replaces the file, later ones are appended; a file that went
+// away is started afresh; a log reached through a link stays a link.
+TEST_F(ErrorLogTest, OnDiskTheLogHoldsExactlyTheRunsLines) {
+    TempFolder disk;
+    SystemCalls calls = RealSystemCalls();
+    calls.RecoveryFolder = disk.Path() + "/recovery/";
+    std::unique_ptr<FileAccess> system = MakeSystemFileAccess(calls);
+    const std::string real = disk.Write("real.txt", "earlier run\r\n");
+    std::filesystem::create_symlink(real, disk.Path() + "/ErrorLog.txt");
+    const std::string hyphens(44, '-');
+    const std::string banner = "\r\n" + hyphens + "\r\nTorvane Quandrel Errorlog\r\n14.12.2024\r\n" + hyphens + "\r\n";
+    {
+        WorkbenchEnvironment environment = Environment();
+        environment.Files = system.get();
+        Workbench run(port, environment);
+        run.SetProgramConfig(wb.ProgramConfig());
+        run.SetErrorLogFile(disk.Path() + "/", wb.ProgramConfig().ErrorLogFileName);
+        run.WriteErrorLog("other", "one");
+        run.WriteErrorLog("parameter", "two");
+        today = "15.12.2024";
+        run.WriteErrorLog("OTHER", "three");
+        EXPECT_EQ(ReadFile(real), banner + "14.12.2024: (OTHER) one\r\n14.12.2024: (PARAMETER) two\r\n"
+                                           "15.12.2024: (OTHER) three\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(disk.Path() + "/ErrorLog.txt"));
+
+        std::filesystem::remove(real);
+        run.WriteErrorLog("other", "four");
+        EXPECT_EQ(ReadFile(real), banner + "15.12.2024: (OTHER) four\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 2) << "no temporary file";
 }

@@ -12,6 +12,7 @@ bool FakeFiles::Exists(const std::string& path) {
 }
 
 std::unique_ptr<TStream> FakeFiles::OpenForReading(const std::string& path) {
+    ++Opens;
     if (Locked.contains(path)) {
         throw EFileError("Datei " + path + " kann nicht geöffnet werden");
     }
@@ -23,6 +24,10 @@ std::unique_ptr<TStream> FakeFiles::OpenForReading(const std::string& path) {
         return std::make_unique<OwnedMemoryStream>(it->second);
     }
     return OpenFileStream(path);
+}
+
+std::optional<FileIdentity> FakeFiles::Identify(const std::string& path) {
+    return IdentifyFiles && !Files.contains(path) ? FileIdentityOf(path) : std::nullopt;
 }
 
 bool FakeFiles::Replace(const std::string& path, std::string_view content) {

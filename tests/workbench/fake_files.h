@@ -19,13 +19,17 @@ class FakeFiles final : public quandrel::FileAccess {
 public:
     bool Exists(const std::string& path) override;
     std::unique_ptr<quandrel::TStream> OpenForReading(const std::string& path) override;
+    // Real files have their identity; files in memory none, unless IdentifyFiles is off for all.
+    std::optional<quandrel::FileIdentity> Identify(const std::string& path) override;
     bool Replace(const std::string& path, std::string_view content) override;
 
     std::map<std::string, std::string> Files;
     std::set<std::string> Locked;
     std::map<std::string, std::function<std::unique_ptr<quandrel::TStream>()>> Streams;
     bool RefuseWrites = false;
+    bool IdentifyFiles = true;
     int Writes = 0;  // replaces that went through
+    int Opens = 0;   // files opened for reading
 };
 
 // A file's bytes as a stream that claims the size given (more than it holds: a file that shrank

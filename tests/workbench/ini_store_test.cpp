@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -50,8 +51,12 @@ public:
     int64_t Size() override { return int64_t{1} << 40; }
     void SeekToStart() override {}
     int64_t Read(uint8_t* buffer, int64_t count) override {
-        for (int64_t i = 0; i < count; ++i) {
-            buffer[i] = static_cast<uint8_t>(m_pattern[(*m_delivered + i) % m_pattern.size()]);
+        size_t at = static_cast<size_t>(*m_delivered % static_cast<int64_t>(m_pattern.size()));
+        for (int64_t i = 0; i < count;) {
+            const size_t n = std::min(m_pattern.size() - at, static_cast<size_t>(count - i));
+            std::memcpy(buffer + i, m_pattern.data() + at, n);
+            i += static_cast<int64_t>(n);
+            at = 0;
         }
         *m_delivered += count;
         return count;
@@ -166,22 +171,23 @@ TEST(IniStore, ANewKeyFollowsAHeaderWithoutLineEnd) {
     EXPECT_EQ(ini.Content(), "[Language]\r\nEnglish=1\r\n");
 }
 
-TEST(IniStore, LoadsAndSavesWithOneReplace) {
+TEST(IniStore, UpdatesWithOneReplace) {
     MemoryFiles files;
     files.files["/c/ChecksumConfig.ini"] = "[Form]\r\nSilentMode=1\r\n[Language]\r\nGerman=1\r\n";
-    IniFile ini = IniFile::Load(files, "/c/ChecksumConfig.ini");
-    EXPECT_EQ(ini.ReadString("Form", "SilentMode", "0"), "1");
-    ini.WriteString("Language", "German", "0");
-    ini.WriteString("Language", "English", "1");
-    ini.Save(files, "/c/ChecksumConfig.ini");
+    IniFile::Update(files, "/c/ChecksumConfig.ini", [](IniFile& ini) {
+        EXPECT_EQ(ini.ReadString("Form", "SilentMode", "0"), "1");
+        ini.WriteString("Language", "German", "0");
+        ini.WriteString("Language", "English", "1");
+    });
     EXPECT_EQ(files.replaces, 1);
     EXPECT_EQ(files.files["/c/ChecksumConfig.ini"],
               "[Form]\r\nSilentMode=1\r\n[Language]\r\nGerman=0\r\nEnglish=1\r\n");
 
-    IniFile missing = IniFile::Load(files, "/c/new.chksum");
-    EXPECT_EQ(missing.ReadString("Info", "Version", "X"), "X");
-    missing.WriteString("Info", "Version", "1.2");
-    missing.Save(files, "/c/new.chksum");
+    IniFile::Update(files, "/c/new.chksum", [](IniFile& ini) {
+        EXPECT_FALSE(ini.Found());
+        EXPECT_EQ(ini.ReadString("Info", "Version", "X"), "X");
+        ini.WriteString("Info", "Version", "1.2");
+    });
     EXPECT_EQ(files.files["/c/new.chksum"], "[Info]\r\nVersion=1.2\r\n");
 }
 
@@ -189,10 +195,8 @@ TEST(IniStore, ARefusedWriteThrowsNamingTheFile) {
     MemoryFiles files;
     files.files["/c/a.chksum"] = "[Info]\r\n";
     files.refuseWrites = true;
-    IniFile ini = IniFile::Load(files, "/c/a.chksum");
-    ini.WriteString("Info", "Version", "1.2");
     try {
-        ini.Save(files, "/c/a.chksum");
+        IniFile::Update(files, "/c/a.chksum", [](IniFile& ini) { ini.WriteString("Info", "Version", "1.2"); });
         FAIL() << "no EWriteError";
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "In /c/a.chksum kann nicht geschrieben werden");
@@ -200,7 +204,7 @@ TEST(IniStore, ARefusedWriteThrowsNamingTheFile) {
     EXPECT_EQ(files.files["/c/a.chksum"], "[Info]\r\n");
 }
 
-TEST(IniStore, AHugeFileIsReadOnlyInItsFirstMegabyteAndNeverWrittenBack) {
+TEST(IniStore, AHugeFileIsReadOnlyUpToTheBoundAndNeverWrittenBack) {
     MemoryFiles files;
     int64_t delivered = 0;
     // Binary junk without end; an INI text shows up in it only far beyond the bound.
@@ -223,9 +227,44 @@ TEST(IniStore, AHugeFileIsReadOnlyInItsFirstMegabyteAndNeverWrittenBack) {
     EXPECT_EQ(lines.ReadString("Info", "Hint", "X"), std::string(1000, 'h'));
     EXPECT_LE(lines.Content().size(), IniFile::kReadLimit);
 
-    lines.WriteString("Info", "Version", "1.0");
-    EXPECT_THROW(lines.Save(files, "/lines"), EWriteError);
+    bool changed = false;
+    EXPECT_THROW(IniFile::Update(files, "/lines", [&](IniFile&) { changed = true; }), EFileTooLarge);
+    EXPECT_FALSE(changed);
     EXPECT_EQ(files.replaces, 0);
+}
+
+TEST(IniStore, AWriteNearTheBoundReadsBackWholeOrIsRefused) {
+    // Long comment lines fill the file up to a few bytes below the bound.
+    const std::string line = ";" + std::string(60000, 'c') + "\r\n";
+    std::string filler;
+    while (filler.size() + line.size() <= IniFile::kReadLimit - 40) {
+        filler += line;
+    }
+    struct Case {
+        size_t room;    // bytes left below the bound before the write
+        bool written;
+    } cases[] = {{40, true}, {23, true}, {22, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        MemoryFiles files;
+        // The write ends the last line (2 bytes) and adds "[Info]\r\n" (8) and "Version=1.2\r\n" (13).
+        const std::string before = filler + std::string(IniFile::kReadLimit - filler.size() - c.room, ';');
+        files.files["/c/a.chksum"] = before;
+        auto write = [](IniFile& ini) { ini.WriteString("Info", "Version", "1.2"); };
+        if (c.written) {
+            IniFile::Update(files, "/c/a.chksum", write);
+            EXPECT_EQ(IniFile::Load(files, "/c/a.chksum").ReadString("Info", "Version", "X"), "1.2");
+        } else {
+            try {
+                IniFile::Update(files, "/c/a.chksum", write);
+                FAIL() << "no EFileTooLarge";
+            } catch (const EFileTooLarge& e) {
+                EXPECT_STREQ(e.what(), "In /c/a.chksum kann nicht geschrieben werden: die Datei w\u00E4re "
+                                       "gr\u00F6\u00DFer als 32 MiB");
+            }
+            EXPECT_EQ(files.files["/c/a.chksum"], before);
+        }
+    }
 }
 
 TEST(IniStore, ALongLineIsSkippedAndTheFollowingKeysRead) {
@@ -244,8 +283,12 @@ TEST(IniStore, AnUnreadableFileReadsAsEmptyAndIsNotOverwritten) {
     files.unreadable.insert("/locked");
     IniFile ini = IniFile::Load(files, "/locked");
     EXPECT_EQ(ini.ReadString("Info", "Version", "X"), "X");
-    ini.WriteString("Info", "Version", "1.0");
-    EXPECT_THROW(ini.Save(files, "/locked"), EWriteError);
+    try {
+        IniFile::Update(files, "/locked", [](IniFile& ini) { ini.WriteString("Info", "Version", "1.0"); });
+        FAIL() << "no EWriteError";
+    } catch (const EWriteError& e) {
+        EXPECT_STREQ(e.what(), "In /locked kann nicht geschrieben werden");
+    }
     EXPECT_EQ(files.files["/locked"], "[Info]\r\nVersion=1.2\r\n");
 }
 

@@ -1,3 +1,4 @@
+#include "hash/hash_types.h"
 #include "workbench_fixture.h"
 
 using namespace quandrel;
@@ -12,9 +13,11 @@ TEST_F(StartupTest, InitPathsPreparesTheWindow) {
     EXPECT_EQ(port.HintHidePause, 10000);
     EXPECT_EQ(port.Page, Mode::File);
     EXPECT_EQ(port.Selection, -1);
-    ASSERT_EQ(port.Types.size(), 28u);
+    // The 28 first types, then the further ones.
+    ASSERT_EQ(port.Types.size(), HashTypeList().size());
     EXPECT_EQ(port.Types.front(), "Message Digest 4");
-    EXPECT_EQ(port.Types.back(), "CRC-32");
+    EXPECT_EQ(port.Types[27], "CRC-32");
+    EXPECT_EQ(port.Types.back(), "CRC-32C");
 
     // Without a folder of its own the configuration sits beside the program.
     WorkbenchEnvironment environment = Environment();

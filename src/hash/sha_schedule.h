@@ -1,6 +1,7 @@
-#include "hash/sha_vector.h"
-
-#if defined(__x86_64__)
+// What the SSSE3 and AVX2 paths of SHA and SHA-1 share: the message schedule computed four words
+// at a time in vector registers (W + K, stored for the scalar rounds) and the scalar rounds that
+// read it. Each path includes this once, compiled for its own instruction set.
+#pragma once
 
 #include <cstdint>
 #include <cstring>
@@ -9,14 +10,9 @@
 
 #include "hash/bytes.h"
 
-// Generic 32-byte vectors are passed between inlined helpers only, never across a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace quandrel::sha_vector {
 
-namespace {
-
-constexpr uint32_t kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+inline constexpr uint32_t kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
 
 // The schedule in groups of four words. A group of W + K for one block takes four consecutive
 // words of the output; with two blocks side by side (kLanes = 2) block 0 takes words 0..3 and
@@ -37,7 +33,7 @@ using Bytes1 = uint8_t __attribute__((vector_size(16)));
 using Bytes2 = uint8_t __attribute__((vector_size(32)));
 
 template <class V>
-constexpr int kLanes = sizeof(V) / 16;
+inline constexpr int kLanes = sizeof(V) / 16;
 
 // Group g of each block, words made from big-endian bytes.
 template <class V>
@@ -189,7 +185,7 @@ template <int kStride, class Between>
     state[4] += e;
 }
 
-constexpr auto kNothingBetween = [](auto) {};
+inline constexpr auto kNothingBetween = [](auto) {};
 
 // Asks for the data 2 KiB ahead: on long inputs read from memory the hardware prefetcher alone
 // leaves the rounds waiting now and then. (Integer arithmetic: the address may lie past the input,
@@ -202,64 +198,4 @@ inline void PrefetchAhead(const uint8_t* p) {
 // each word out of a vector register; this keeps the compiler from doing the latter.
 inline void KeepInMemory(uint32_t* wk) { __asm__ __volatile__("" : : "r"(wk) : "memory"); }
 
-}  // namespace
-
-// One block at a time: its schedule, then its rounds.
-template <bool kRotate>
-[[gnu::target("ssse3")]] void CompressSsse3(uint32_t* chain, const uint8_t* blocks, size_t count) {
-    // A local copy of the chaining words stays in registers between blocks.
-    uint32_t state[5];
-    std::memcpy(state, chain, sizeof state);
-    alignas(16) uint32_t wk[80];
-    for (; count > 0; --count, blocks += 64) {
-        Scheduler<V1, kRotate>{blocks, wk, {}}.template Groups<0, 20>();
-        KeepInMemory(wk);
-        Rounds<4>(state, wk, kNothingBetween);
-    }
-    std::memcpy(chain, state, sizeof state);
-    SecureWipe(wk, sizeof wk);
-}
-
-// Two blocks at a time: while the rounds of one pair run, the schedule of the next pair is
-// computed in between (for the last pair, that of a zero pair nobody reads). A last odd block
-// goes alone.
-template <bool kRotate>
-[[gnu::target("avx2,bmi,bmi2")]] void CompressAvx2(uint32_t* chain, const uint8_t* blocks, size_t count) {
-    uint32_t state[5];
-    std::memcpy(state, chain, sizeof state);
-    alignas(32) static constexpr uint8_t kZeroPair[128] = {};
-    alignas(32) uint32_t wk[2][160];
-    uint32_t* current = wk[0];
-    uint32_t* next = wk[1];
-    if (count >= 2) {
-        Scheduler<V2, kRotate>{blocks, current, {}}.template Groups<0, 20>();
-    }
-    for (; count >= 2; count -= 2, blocks += 128) {
-        Scheduler<V2, kRotate> scheduler{count >= 4 ? blocks + 128 : kZeroPair, next, {}};
-        PrefetchAhead(blocks);
-        PrefetchAhead(blocks + 64);
-        KeepInMemory(current);
-        // Twenty groups over the 32 gaps of both blocks' rounds.
-        Rounds<8>(state, current,
-                  [&](auto k) { scheduler.template Groups<k * 20 / 32, (k + 1) * 20 / 32>(); });
-        Rounds<8>(state, current + 4,
-                  [&](auto k) { scheduler.template Groups<(k + 16) * 20 / 32, (k + 17) * 20 / 32>(); });
-        std::swap(current, next);
-    }
-    if (count > 0) {
-        Scheduler<V1, kRotate>{blocks, current, {}}.template Groups<0, 20>();
-        KeepInMemory(current);
-        Rounds<4>(state, current, kNothingBetween);
-    }
-    std::memcpy(chain, state, sizeof state);
-    SecureWipe(wk, sizeof wk);
-}
-
-template void CompressSsse3<false>(uint32_t*, const uint8_t*, size_t);
-template void CompressSsse3<true>(uint32_t*, const uint8_t*, size_t);
-template void CompressAvx2<false>(uint32_t*, const uint8_t*, size_t);
-template void CompressAvx2<true>(uint32_t*, const uint8_t*, size_t);
-
 }  // namespace quandrel::sha_vector
-
-#endif  // __x86_64__

@@ -1,0 +1,54 @@
+// XXH64, XXH3-64 and XXH3-128, computed by libxxhash. The digest is the hash value most significant
+// byte first, as xxhsum prints it. The library's state stays inside xxhash_digests.cpp.
+//
+//   ClassOf<THash_XXH64>().HashText("abc", FormatHexLower);  // "44bc2cf5ad770999"
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "hash/hash.h"
+
+namespace quandrel {
+
+enum class XxHashVariant { Xxh64, Xxh3_64, Xxh3_128 };
+
+class TXxHash : public THash {
+public:
+    ~TXxHash() override;
+    void Reset() override;
+    void Finish() override;
+    const uint8_t* DigestBytes() const override { return m_digest.data(); }
+
+    static constexpr bool kTakesWholeChunks = true;
+
+protected:
+    explicit TXxHash(XxHashVariant variant);
+    void Absorb(const uint8_t* data, int32_t length, uint8_t following) override;
+
+private:
+    struct State;
+    const XxHashVariant m_variant;
+    std::unique_ptr<State> m_state;
+    std::array<uint8_t, 16> m_digest{};
+};
+
+class THash_XXH64 final : public TXxHash {
+    QUANDREL_HASH_TYPE(THash_XXH64, 8)
+public:
+    THash_XXH64() : TXxHash(XxHashVariant::Xxh64) {}
+};
+
+class THash_XXH3_64 final : public TXxHash {
+    QUANDREL_HASH_TYPE(THash_XXH3_64, 8)
+public:
+    THash_XXH3_64() : TXxHash(XxHashVariant::Xxh3_64) {}
+};
+
+class THash_XXH3_128 final : public TXxHash {
+    QUANDREL_HASH_TYPE(THash_XXH3_128, 16)
+public:
+    THash_XXH3_128() : TXxHash(XxHashVariant::Xxh3_128) {}
+};
+
+}  // namespace quandrel

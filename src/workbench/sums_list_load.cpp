@@ -1,0 +1,53 @@
+// Loading a sums list as the reference of the current file: what Load does with a file that has
+// no [Info] section but reads as a list of checksums.
+#include "hash/formats.h"
+#include "hash/hash_types.h"
+#include "sums/list_lookup.h"
+#include "sums/list_types.h"
+#include "workbench/ini_store.h"
+#include "workbench/windows1252.h"
+#include "workbench/workbench.h"
+
+namespace quandrel {
+
+std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
+    if (IniFile::Load(m_files, name).HasSection("Info")) {
+        return std::nullopt;
+    }
+    const std::string file = m_port.FieldText(Field::Edit_Dateipfad);
+    sums::ListLookup found;
+    {
+        std::unique_ptr<TStream> stream = m_files.OpenForReading(name);
+        found = sums::FindListEntry(*stream, name, file);
+    }
+    if (!found.IsList) {
+        return std::nullopt;
+    }
+    const std::string shownList = BytesToUtf8Lossy(name);
+    if (file.empty()) {
+        ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});
+        WriteErrorLog("other", "Can´t open checksum-list: no file chosen");
+        return false;
+    }
+    if (!found.Found) {
+        const std::string shownFile = BytesToUtf8Lossy(file);
+        ShowMessageBox(MessageId::ListHasNoLine, mtError, Buttons::Ok, {shownList, shownFile});
+        WriteErrorLog("other", "Can´t open checksum-list: no line for the file " + shownFile);
+        return false;
+    }
+    // The type from the line's tag or the list's name; without one the type stays unselected, so
+    // that Compare searches for it. Lists write CRC-32 most significant byte first; the window
+    // shows it the other way round.
+    int index = -1;
+    std::string value = found.Hex;
+    if (found.Class != nullptr) {
+        index = FindTypeIndex(HashTypeName(found.Class));
+        value = EncodeDigest(sums::DigestOfListHex(found.Class, found.Hex), FormatHex);
+    }
+    Radio_Datei1Click();
+    m_port.SelectType(index);
+    m_port.SetFieldText(Field::File_Checksumme, value);
+    return true;
+}
+
+}  // namespace quandrel

@@ -1,0 +1,112 @@
+// The window with sums lists: a file dropped onto it is selected, and Load reads a list.
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "window_fixture.h"
+
+namespace quandrel::test {
+
+namespace {
+
+// Drags the file over a widget and drops it there, as the desktop delivers it.
+bool DropFile(QWidget* target, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QString Hex(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+}
+
+}  // namespace
+
+class SumsWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aDroppedFileIsSelectedOnTheFilePage() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        const QString file = fixture.WriteFile(QStringLiteral("dropped.bin"), "content");
+        form.ShowMode(Mode::Text);
+        // Onto the text field of the Text page: the file is taken, not its name as text.
+        QVERIFY(DropFile(form.Memo_Text, file));
+        QCOMPARE(form.CurrentMode(), Mode::File);
+        QCOMPARE(form.Edit_Dateipfad->text(), file);
+        QCOMPARE(form.Memo_Text->toPlainText(), QString());
+        // A folder is no file to take.
+        QVERIFY(!DropFile(&form, fixture.folder.path()));
+        QCOMPARE(form.Edit_Dateipfad->text(), file);
+        QVERIFY(fixture.runner.messages.empty());
+    }
+
+    void loadReadsTheFilesLineFromASumsList() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        const QByteArray content = "list me";
+        const QString file = fixture.WriteFile(QStringLiteral("data.bin"), content);
+        const QString sha1 = Hex(content, QCryptographicHash::Sha1);
+        const QString list = fixture.WriteFile(
+            QStringLiteral("SHA1SUMS"), (Hex("x", QCryptographicHash::Sha1) + "  other.bin\n" + sha1 + "  data.bin\n").toLatin1());
+        form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            [&] { QCOMPARE(dialog.nameFilters().value(1).section(QLatin1Char(' '), 0, 0), QStringLiteral("Checksum-List")); }();
+            dialog.selectFile(list);
+            return true;
+        });
+        QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
+        QCOMPARE(form.StatusText(), std::string("File successful loaded!"));
+        QCOMPARE(form.File_Checksumme->text(), sha1.toUpper());
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Secure Hash Algorithm 1"));
+        QVERIFY(fixture.runner.messages.empty());
+
+        // And the comparison with it succeeds.
+        QTest::mouseClick(form.Button_DateiVergleichen, Qt::LeftButton);
+        QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
+        QCOMPARE(fixture.runner.messages[0].title, QStringLiteral("Information"));
+    }
+
+    void aListWithoutTheFilesLineChangesNothing() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        const QString file = fixture.WriteFile(QStringLiteral("data.bin"), "content");
+        const QString list = fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
+        form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
+        form.SetFieldText(Field::File_Checksumme, "kept");
+        form.SelectType(3);
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            dialog.selectFile(list);
+            return true;
+        });
+        QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
+        QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
+        QCOMPARE(fixture.runner.messages[0].text,
+                 QStringLiteral("The list \n%1\nholds no line for the file \n%2.").arg(list, file));
+        QCOMPARE(form.StatusText(), std::string("Error while loading the file!"));
+        QCOMPARE(form.File_Checksumme->text(), QStringLiteral("kept"));
+        QCOMPARE(form.SelectedType(), 3);
+    }
+};
+
+QUANDREL_WINDOW_TEST(SumsWindowTest);
+
+}  // namespace quandrel::test
+
+#include "sums_window_test.moc"

@@ -1,0 +1,83 @@
+// Load with a sums list: the current file's line gives the reference and the type; a list without
+// the file's line, or a file that is neither a list nor a checksum file, changes nothing.
+#include "workbench_fixture.h"
+
+using namespace quandrel;
+
+namespace {
+
+constexpr const char* kMd5Abc = "900150983cd24fb0d6963f7d28e17f72";
+
+class SumsListLoadTest : public WorkbenchTest {
+protected:
+    SumsListLoadTest() {
+        Select("Haval-128");
+        port.SetFieldText(Field::Edit_Dateipfad, "/data/sub/abc.txt");
+        port.SetFieldText(Field::File_Checksumme, "before");
+    }
+    std::string SelectedName() {
+        const int index = port.SelectedType();
+        return index < 0 ? std::string() : port.TypeEntry(index);
+    }
+};
+
+TEST_F(SumsListLoadTest, TheFilesLineGivesTheReferenceAndTheType) {
+    struct Case {
+        const char* what;
+        std::string listPath;
+        std::string list;
+        std::string type;   // selected afterwards; empty: none, so that Compare searches
+        std::string value;  // File_Checksumme afterwards
+    } cases[] = {
+        {"name relative to the list's folder", "/data/SHA1SUMS",
+         "0000000000000000000000000000000000000000  other.txt\r\n"
+         "a9993e364706816aba3e25717850c26c9cd0d89d  sub/abc.txt\r\n",
+         "Secure Hash Algorithm 1", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+        {"base name, BSD tag", "/else/where/list", std::string("MD5 (abc.txt) = ") + kMd5Abc + "\n", "Message Digest 5",
+         "900150983CD24FB0D6963F7D28E17F72"},
+        {"the exact path beats an earlier base name", "/data/x.md5",
+         "00000000000000000000000000000000  ../other/abc.txt\n" + std::string(kMd5Abc) + "  ./sub/abc.txt\n",
+         "Message Digest 5", "900150983CD24FB0D6963F7D28E17F72"},
+        {"no type hint", "/data/list.txt", std::string(kMd5Abc) + "  sub/abc.txt\n", "", kMd5Abc},
+        {"CRC-32 turned round", "/data/sub/files.sfv", "; sfv\nabc.txt 352441C2\n", "CRC-32", "C2412435"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.ShowMode(Mode::Text);
+        files.Files[c.listPath] = c.list;
+        EXPECT_TRUE(wb.LoadChecksumFile("Text", true, c.listPath));
+        EXPECT_EQ(port.Page, Mode::File);
+        EXPECT_EQ(SelectedName(), c.type);
+        EXPECT_EQ(port.FieldText(Field::File_Checksumme), c.value);
+        EXPECT_EQ(port.FieldText(Field::Edit_Dateipfad), "/data/sub/abc.txt");
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(SumsListLoadTest, AListWithoutTheFilesLineChangesNothing) {
+    files.Files["/data/MD5SUMS"] = std::string(kMd5Abc) + "  other.txt\n";
+    port.ShowMode(Mode::File);
+    port.DialogResults = {"/data/MD5SUMS"};
+    wb.Button_DateiLadenClick();
+    EXPECT_EQ(BoxTexts().back(), "The list \r\n/data/MD5SUMS\r\nholds no line for the file \r\n/data/sub/abc.txt.");
+    EXPECT_EQ(port.Status, "Error while loading the file!");
+    EXPECT_EQ(SelectedName(), "Haval-128");
+    EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
+    const std::vector<std::string> log = LogEntries();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], today + ": (OTHER) Can´t open checksum-list: no line for the file /data/sub/abc.txt");
+}
+
+TEST_F(SumsListLoadTest, ChecksumFilesAndOtherFilesGoTheDescribedWay) {
+    // An [Info] section makes a checksum file, even with list-like lines in it.
+    files.Files["/data/a.md5"] = std::string("[Info]\nVersion=1.1\n") + kMd5Abc + "  sub/abc.txt\n";
+    EXPECT_FALSE(wb.LoadChecksumFile("File", true, "/data/a.md5"));
+    EXPECT_NE(BoxTexts().back().find("current version: 1.1"), std::string::npos);
+    // Neither a list nor a checksum file: the version message of a file without [Info].
+    files.Files["/data/notes.txt"] = "just some\ntext\n";
+    EXPECT_FALSE(wb.LoadChecksumFile("File", true, "/data/notes.txt"));
+    EXPECT_NE(BoxTexts().back().find("current version: X"), std::string::npos);
+    EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
+}
+
+}  // namespace
