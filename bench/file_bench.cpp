@@ -175,7 +175,7 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
         environment.ConfigPath = "/nonexistent/";
         environment.ShortDate = [] { return std::string("-"); };
         Workbench bench(port, environment);
-        bench.Config.SilentMode = true;  // the question before the search is answered Yes
+        bench.SetSilentMode(true);  // the question before the search is answered Yes
         for (const HashTypeItem& type : types) {
             port.Types.push_back(type.Name);
         }
@@ -185,7 +185,7 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
             port.SelectType(-1);
             bench.Button_DateiVergleichenClick();
         });
-        if (!bench.Outcome.NoMatch || bench.Outcome.Failed) {
+        if (!bench.Outcome().NoMatch || bench.Outcome().Failed) {
             std::fprintf(stderr, "the search did not run to its end\n");
             return missed + 1;
         }

@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kPath = "/data/file.chksum";
 
+// Answers every message box as a batch run does, without writing it anywhere.
+class QuietPort final : public HeadlessPort {
+public:
+    int MessageBox(const std::string& /*text*/, DialogType /*type*/, Buttons buttons) override {
+        return buttons == Buttons::YesNo ? mrYes : mrOk;
+    }
+};
+
 bool Registered() {
     RegisterStandardFormats();
     RegisterHashTypes();
@@ -24,10 +32,7 @@ bool Registered() {
 void LoadOnce(const std::string& content, const char* kind, bool silent, bool german) {
     MemoryFiles files;
     files.Files[kPath] = content;
-    HeadlessPort port;
-    port.Answer = [](const std::string&, DialogType, Buttons buttons) {
-        return buttons == Buttons::YesNo ? mrYes : mrOk;
-    };
+    QuietPort port;
     WorkbenchEnvironment environment;
     environment.ProgramPath = "/opt/quandrel/";
     environment.ConfigPath = "/config/";
@@ -35,12 +40,10 @@ void LoadOnce(const std::string& content, const char* kind, bool silent, bool ge
     environment.Files = &files;
     Workbench wb(port, environment);
     wb.InitPaths();
-    wb.Config.SilentMode = silent;
-    wb.Config.German = german;
-    wb.Config.English = !german;
-    wb.Config.ErrorLogMode = true;
-    wb.Config.ErrorLogPath = "/logs/";
-    wb.Config.ErrorLogFileName = "ErrorLog.txt";
+    wb.SetSilentMode(silent);
+    wb.SetLanguage(german);
+    wb.SetErrorLogMode(true);
+    wb.SetErrorLogFile("/logs/", "ErrorLog.txt");
 
     const bool loaded = wb.LoadChecksumFile(kind, true, kPath);
     if (loaded) {

@@ -18,7 +18,8 @@ public:
         if (it == Files.end()) {
             throw EFileError("cannot open " + path);
         }
-        return std::make_unique<Stream>(it->second);
+        // A copy, so that a replace during reading cannot pull the bytes away.
+        return std::make_unique<OwnedMemoryStream>(it->second);
     }
     bool Replace(const std::string& path, std::string_view content) override {
         Files[path] = std::string(content);
@@ -26,20 +27,6 @@ public:
     }
 
     std::map<std::string, std::string> Files;
-
-private:
-    // Reads a copy, so that a replace during reading cannot pull the bytes away.
-    class Stream final : public TStream {
-    public:
-        explicit Stream(std::string content) : m_content(std::move(content)), m_stream(m_content) {}
-        int64_t Size() override { return m_stream.Size(); }
-        void SeekToStart() override { m_stream.SeekToStart(); }
-        int64_t Read(uint8_t* buffer, int64_t count) override { return m_stream.Read(buffer, count); }
-
-    private:
-        std::string m_content;
-        MemoryStream m_stream;
-    };
 };
 
 }  // namespace quandrel

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "workbench/error_report.h"
 #include "workbench/headless_port.h"
 #include "workbench/parameters.h"
 #include "workbench/windows1252.h"
@@ -65,49 +66,27 @@ bool AsksToExit(const std::vector<std::string>& arguments) {
     return std::any_of(records.begin(), records.end(), [](const TParameter& p) { return p.Key == "exit"; });
 }
 
-std::string Caption(const std::string& executablePath) {
-    std::string name = executablePath.substr(executablePath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    for (size_t i = 0; i < name.size(); ++i) {
-        char& c = name[i];
-        if (i == 0 && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (i > 0 && c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return name;
-}
-
 }  // namespace
 
 std::string ErrorReportLine(const std::string& executablePath, const std::string& message) {
-    std::string text = BytesToUtf8Lossy(message);
-    if (text.empty() || text.back() != '.') {
-        text += '.';
-    }
-    return Caption(executablePath) + ": " + text;
+    return ErrorReportCaption(executablePath) + ": " + ErrorReportText(BytesToUtf8Lossy(message));
 }
 
 int RunHeadless(WorkbenchEnvironment environment, const std::string& executablePath) {
     HeadlessPort port;
-    port.Answer = HeadlessPort::AnswerOnStandardError;
     Workbench workbench(port, std::move(environment));
     try {
         workbench.FormCreate();
     } catch (const std::exception& error) {
         // An error ends start-up there: the remaining steps, the exit request included, are skipped.
         std::fprintf(stderr, "%s\n", ErrorReportLine(executablePath, error.what()).c_str());
-        workbench.Outcome.Failed = true;
+        workbench.NoteFailure();
     }
     if (!workbench.CloseRequested() && !AsksToExit(workbench.Environment().Arguments)) {
-        std::fprintf(stderr, "%s\n",
-                     workbench.Config.German
-                         ? "Ohne Bildschirm kann das Fenster nicht angezeigt werden; beenden Sie den Aufruf mit -exit:."
-                         : "The window cannot be shown without a display; end the command line with -exit:.");
+        std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
         return 2;
     }
-    return ExitStatus(workbench.Outcome);
+    return ExitStatus(workbench.Outcome());
 }
 
 int WriteToStandardOutput(const std::string& text) {

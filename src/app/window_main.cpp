@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) int QuandrelWindowMain(const c
     quandrel::Workbench workbench(form, std::move(*environment));
     quandrel::BindWorkbench(form, workbench);
     if (!quandrel::StartWindow(form, workbench)) {
-        return quandrel::ExitStatus(workbench.Outcome);
+        return quandrel::ExitStatus(workbench.Outcome());
     }
     return QApplication::exec();
 }

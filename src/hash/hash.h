@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quandrel {
 
@@ -155,6 +156,19 @@ public:
 private:
     std::string_view m_data;
     size_t m_position = 0;
+};
+
+// A stream over a copy of the bytes that it owns, so that nothing can pull them away while it is read.
+class OwnedMemoryStream final : public TStream {
+public:
+    explicit OwnedMemoryStream(std::string content) : m_content(std::move(content)), m_stream(m_content) {}
+    int64_t Size() override { return m_stream.Size(); }
+    void SeekToStart() override { m_stream.SeekToStart(); }
+    int64_t Read(uint8_t* buffer, int64_t count) override { return m_stream.Read(buffer, count); }
+
+private:
+    std::string m_content;
+    MemoryStream m_stream;
 };
 
 // Whether the path names an existing regular file, after following symbolic links.

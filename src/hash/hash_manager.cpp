@@ -2,6 +2,7 @@
 
 #include "hash/hash_types.h"
 #include "hash/ripemd.h"
+#include "hash/trim.h"
 
 namespace quandrel {
 
@@ -33,15 +34,7 @@ void THashManager::SetAlgorithm(std::string_view name) { SetHashClass(HashClassO
 
 std::string THashManager::Description() {
     const std::string entry = HashTypeEntryText(HashClass());
-    std::string_view text = entry;
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    size_t eq = text.find('=');
-    std::string result(eq == std::string_view::npos ? text : text.substr(eq + 1));
+    std::string result(SplitTypeText(Trim(entry, IsBlankOrControl)).Description);
     if (!result.empty()) {
         result += ", ";
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "hash/trim.h"
+
 namespace quandrel {
 
 namespace {
@@ -11,27 +13,12 @@ std::vector<HashTypeEntry>& Entries() {
     return entries;
 }
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlankOrControl(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlankOrControl(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 std::string_view AfterFirstUnderscore(std::string_view s) {
     size_t pos = s.find('_');
     return pos == std::string_view::npos ? s : s.substr(pos + 1);
 }
 
-std::string_view DisplayNameOf(const HashTypeEntry& entry) {
-    std::string_view text = entry.Text;
-    return text.substr(0, text.find('='));
-}
+std::string_view DisplayNameOf(const HashTypeEntry& entry) { return SplitTypeText(entry.Text).Name; }
 
 }  // namespace
 
@@ -54,13 +41,21 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+TypeTextParts SplitTypeText(std::string_view text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return {text, text};
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 const std::vector<HashTypeEntry>& HashTypeList() { return Entries(); }
 
 bool AddHashType(THashClass cls, std::string_view displayName, std::string_view description) {
     if (cls == nullptr) {
         return false;
     }
-    std::string name(Trim(displayName));
+    std::string name(Trim(displayName, IsBlankOrControl));
     if (name.empty()) {
         std::string_view className = cls->ClassName;
         if (!className.empty() && className.front() == 'T') {

@@ -16,6 +16,14 @@ struct HashTypeEntry {
     THashClass Class;
 };
 
+// The two halves of a registry text "display name=description", split at its first "="; a text
+// without "=" is both.
+struct TypeTextParts {
+    std::string_view Name;
+    std::string_view Description;
+};
+TypeTextParts SplitTypeText(std::string_view text);
+
 // A list of display names, each with its hash class attached (what FillHashTypeList fills).
 struct HashTypeItem {
     std::string Name;

@@ -1,23 +1,15 @@
 #include "window/error_report.h"
 
-#include <QFileInfo>
+#include "workbench/error_report.h"
 
 namespace quandrel {
 
 QString ErrorReportCaption(const QString& executablePath) {
-    const QString fileName = QFileInfo(executablePath).fileName();
-    const QString name = fileName.left(fileName.indexOf(QLatin1Char('.')));
-    if (name.isEmpty()) {
-        return name;
-    }
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return QString::fromStdString(ErrorReportCaption(executablePath.toStdString()));
 }
 
 QString ErrorReportText(const QString& message) {
-    if (message.endsWith(QLatin1Char('.'))) {
-        return message;
-    }
-    return message + QLatin1Char('.');
+    return QString::fromStdString(ErrorReportText(message.toStdString()));
 }
 
 }  // namespace quandrel

@@ -28,7 +28,7 @@ bool RunStep(TMirolForm1& form, Workbench& workbench, const std::function<void()
             step();
             finished = true;
         } catch (...) {
-            workbench.Outcome.Failed = true;
+            workbench.NoteFailure();
             throw;
         }
     });

@@ -8,14 +8,6 @@ namespace quandrel {
 
 namespace {
 
-// Sums lists are offered beside checksum files.
-constexpr const char* kGermanFilter =
-    "Checksummen-Datei|*.chksum|Checksummen-Liste|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
-    "INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*";
-constexpr const char* kEnglishFilter =
-    "Checksum-File|*.chksum|Checksum-List|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
-    "INI-File|*.ini|TXT-File|*.txt|All Files|*.*";
-
 constexpr const char* kTextFileType = "Text-Checksummendatei";
 constexpr const char* kFileFileType = "Datei-Checksummendatei";
 
@@ -35,8 +27,7 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
         return false;
     }
     if (GeneratedChecksum.TypeName.empty() || GeneratedChecksum.Value.empty()) {
-        ShowMessageBox("Es wurde noch keine Checksumme generiert.\r\nDas Speichern wurde abgebrochen.",
-                       "No checksum generated.\r\nsaving aborted.", mtInformation, Buttons::Ok);
+        ShowMessageBox(MessageId::NothingToSave, mtInformation, Buttons::Ok);
         WriteErrorLog("other", "No checksum generated. Saving of the checksumfile aborted.");
         return false;
     }
@@ -44,12 +35,7 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
     if (useGivenName) {
         dialog.FileName = fileName;
     } else {
-        if (Config.German) {
-            dialog.Title = "Checksumme speichern";
-        }
-        if (Config.English) {
-            dialog.Title = "Save checksum";
-        }
+        SetInLanguage(dialog.Title, MessageId::SaveDialogTitle);
         if (!m_port.ExecuteDialog(DialogKind::SaveDialog1)) {
             return false;
         }
@@ -60,8 +46,7 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
         return false;
     }
     if (m_files.Exists(name) &&
-        ShowMessageBox("Die Datei existiert bereits, soll sie überschrieben werden?",
-                       "This file already exists. Overwrite it?", mtWarning, Buttons::YesNo) == mrNo) {
+        ShowMessageBox(MessageId::OverwriteFile, mtWarning, Buttons::YesNo) == mrNo) {
         WriteErrorLog("other", "The selected file already exists. Saving of the checksumfile aborted.");
         return false;
     }
@@ -89,14 +74,8 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
     }
     FileDialogState& dialog = m_port.Dialog(DialogKind::OpenDialog1);
     if (!Config.SilentMode) {
-        if (Config.German) {
-            dialog.Filter = kGermanFilter;
-            dialog.Title = "Checksumme laden";
-        }
-        if (Config.English) {
-            dialog.Filter = kEnglishFilter;
-            dialog.Title = "load checksum";
-        }
+        SetInLanguage(dialog.Filter, MessageId::LoadDialogFilter);
+        SetInLanguage(dialog.Title, MessageId::LoadDialogTitle);
         dialog.Options = ofPathMustExist | ofFileMustExist | ofHideReadOnly | ofEnableSizing;
     }
     if (useGivenName) {
@@ -109,9 +88,7 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
         return false;
     }
     if (!m_files.Exists(name)) {
-        const std::string shown = BytesToUtf8Lossy(name);
-        ShowMessageBox("Die Datei \r\n" + shown + "\r\nkonnte nicht gefunden werden.",
-                       "Can´t find \r\n" + shown, mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::ChecksumFileNotFound, mtError, Buttons::Ok, {BytesToUtf8Lossy(name)});
         WriteErrorLog("other", "Can´t open checksum-file: file not found");
         return false;
     }
@@ -136,32 +113,20 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
     }
 
     if (version != "1.0" && version != "1.2") {
-        ShowMessageBox(
-            "Diese Datei-Version kann mit dieser Programm-Version nicht geöffnet \r\nwerden.\r\nbenötigte "
-            "Version: 1.1\r\naktuelle Version: " +
-                version,
-            "Thís program-version can´t open this file-version \r\nneeded version: 1.1\r\ncurrent version: " +
-                version,
-            mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::UnreadableVersion, mtError, Buttons::Ok, {version});
         WriteErrorLog("other", "Thís program-version can´t open this file-version");
         return false;
     }
     auto missing = [](const std::string& s) { return s.empty() || s == "X"; };
     if (missing(typeName) || missing(value) || missing(fileType)) {
-        ShowMessageBox(
-            "Fehler beim Auslesen der Daten.\r\n\r\nGrund: benötigte Varible(n) nicht vorhanden oder keine "
-            "Werte zugewiesen",
-            "Error while reading the data:\r\n\r\nrequired variables not available or no values assigned",
-            mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::MissingValues, mtError, Buttons::Ok);
         WriteErrorLog("other",
                       "can´t open checksum-file: required variables not available or no values assigned");
         return false;
     }
 
     auto wrongKind = [&](const char* needed) {
-        ShowMessageBox(std::string("Falscher Checksummen-Dateityp.\r\nbenötiger Dateityp: ") + needed +
-                           "\r\naktueller Dateityp: " + fileType,
-                       "Wrong checksum-filetype.", mtWarning, Buttons::Ok);
+        ShowMessageBox(MessageId::WrongFileType, mtWarning, Buttons::Ok, {needed, fileType});
         WriteErrorLog("other", "can´t open checksum-file: Wrong checksum-filetype");
         return false;
     };
@@ -186,8 +151,7 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
 
     const int index = FindTypeIndex(typeName);
     if (index < 0) {
-        ShowMessageBox("Der gespeicherte Checksummen-Typ konnte nicht indentifiziert werden.",
-                       "Can´t indentify the saved checksumtype.", mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::UnknownSavedType, mtError, Buttons::Ok);
         WriteErrorLog("other", "can´t open checksum-file: Can´t indentify the saved checksumtype.");
         return false;
     }
@@ -196,44 +160,46 @@ bool Workbench::LoadChecksumFile(const std::string& kind, bool useGivenName, con
     return true;
 }
 
-void Workbench::Button_TextSpeichernClick() {
-    ShowStatus("Datei wird gespeichert...", "saving file...");
-    if (SaveChecksumFile("Text", false, "")) {
-        ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
-    } else {
-        ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
-        WriteErrorLog("Text", "Error while saving the checksum file!");
+// The four Save and Load buttons differ in what they do, on which page, and in the area they log
+// a failure under (Save on the Text page writes it capitalised).
+struct ChecksumFileButton {
+    bool Save;
+    const char* Kind;
+    const char* LogArea;
+};
+
+namespace {
+
+constexpr ChecksumFileButton kTextSave{true, "Text", "Text"};
+constexpr ChecksumFileButton kFileSave{true, "File", "file"};
+constexpr ChecksumFileButton kTextLoad{false, "Text", "text"};
+constexpr ChecksumFileButton kFileLoad{false, "File", "file"};
+
+}  // namespace
+
+void Workbench::Button_TextSpeichernClick() { ChecksumFileClick(kTextSave); }
+
+void Workbench::Button_DateiSpeichernClick() { ChecksumFileClick(kFileSave); }
+
+void Workbench::Button_TextLadenClick() { ChecksumFileClick(kTextLoad); }
+
+void Workbench::Button_DateiLadenClick() { ChecksumFileClick(kFileLoad); }
+
+void Workbench::ChecksumFileClick(const ChecksumFileButton& button) {
+    if (button.Save) {
+        if (!WithStatus(kSavingStatus, [&] { return SaveChecksumFile(button.Kind, false, ""); })) {
+            WriteErrorLog(button.LogArea, "Error while saving the checksum file!");
+        }
+    } else if (!WithStatus(kLoadingStatus, [&] { return LoadChecksumFile(button.Kind, false, ""); })) {
+        WriteErrorLog(button.LogArea, "Error while loading the checksum file!");
     }
 }
 
-void Workbench::Button_DateiSpeichernClick() {
-    ShowStatus("Datei wird gespeichert...", "saving file...");
-    if (SaveChecksumFile("File", false, "")) {
-        ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
-    } else {
-        ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
-        WriteErrorLog("file", "Error while saving the checksum file!");
-    }
-}
-
-void Workbench::Button_TextLadenClick() {
-    ShowStatus("Datei wird geladen...", "loading file...");
-    if (LoadChecksumFile("Text", false, "")) {
-        ShowStatus("Datei wurde erforlgreich geladen!", "File successful loaded!");
-    } else {
-        ShowStatus("Fehler beim Laden der Datei!", "Error while loading the file!");
-        WriteErrorLog("text", "Error while loading the checksum file!");
-    }
-}
-
-void Workbench::Button_DateiLadenClick() {
-    ShowStatus("Datei wird geladen...", "loading file...");
-    if (LoadChecksumFile("File", false, "")) {
-        ShowStatus("Datei wurde erforlgreich geladen!", "File successful loaded!");
-    } else {
-        ShowStatus("Fehler beim Laden der Datei!", "Error while loading the file!");
-        WriteErrorLog("file", "Error while loading the checksum file!");
-    }
+bool Workbench::WithStatus(const StatusTexts& texts, const std::function<bool()>& operation) {
+    ShowStatus(texts.Working);
+    const bool done = operation();
+    ShowStatus(done ? texts.Done : texts.Failed);
+    return done;
 }
 
 void Workbench::SaveDialog1TypeChange(int filterIndex) {
@@ -247,14 +213,8 @@ void Workbench::SaveDialog1TypeChange(int filterIndex) {
 void Workbench::Button_DateiAuswahlClick() {
     FileDialogState& dialog = m_port.Dialog(DialogKind::OpenDialog1);
     if (!Config.SilentMode) {
-        if (Config.German) {
-            dialog.Filter = "Alle Dateien|*.*";
-            dialog.Title = "Datei auswählen";
-        }
-        if (Config.English) {
-            dialog.Filter = "All Files|*.*";
-            dialog.Title = "Select file";
-        }
+        SetInLanguage(dialog.Filter, MessageId::ChooseFileFilter);
+        SetInLanguage(dialog.Title, MessageId::ChooseFileTitle);
     }
     if (m_port.ExecuteDialog(DialogKind::OpenDialog1)) {
         m_port.SetFieldText(Field::Edit_Dateipfad, m_port.Dialog(DialogKind::OpenDialog1).FileName);

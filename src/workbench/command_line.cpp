@@ -37,8 +37,7 @@ void Workbench::ProcessParameters() {
     // Paths are the system's bytes; dialogs show them as UTF-8.
     auto shown = [](const std::string& path) { return BytesToUtf8Lossy(path); };
     auto reportMissing = [&](const std::string& path) {
-        ShowMessageBox("Die Datei \r\n" + shown(path) + "\r\n" + " konnte nicht gefunden werden.",
-                       "Can´t find file \r\n" + shown(path), mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::ParameterFileNotFound, mtError, Buttons::Ok, {shown(path)});
         WriteErrorLog("other", "parameter: Can´t find file \r\n" + shown(path));
     };
 
@@ -58,22 +57,20 @@ void Workbench::ProcessParameters() {
             InputGiven = true;
         } else {
             reportMissing(p.Value);
-            Outcome.Failed = true;
+            m_outcome.Failed = true;
         }
     }
 
     for (const TParameter& p : records) {
         if (p.Key == "load") {
-            ShowStatus("Datei wird geladen...", "loading file...");
             bool namesNoFile = false;
             const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
             // A path that begins with two backslashes names no file: it is looked up unconverted.
-            if (LoadChecksumFile("File", true, namesNoFile ? Config.ProgramPath + p.Value : path)) {
-                ShowStatus("Datei wurde erfolgreich geladen!", "File successful loaded");
+            const std::string name = namesNoFile ? Config.ProgramPath + p.Value : path;
+            if (WithStatus(kCommandLineLoadingStatus, [&] { return LoadChecksumFile("File", true, name); })) {
                 InputGiven = true;
             } else {
-                ShowStatus("Fehler beim Laden der Datei", "Error while loading the file!");
-                Outcome.Failed = true;
+                m_outcome.Failed = true;
             }
         } else if (p.Key == "mode") {
             const int index = FindTypeIndexOfTypedName(p.Value);
@@ -81,10 +78,9 @@ void Workbench::ProcessParameters() {
                 m_port.SelectType(index);
                 InputGiven = true;
             } else {
-                ShowMessageBox("Das Checksummenverfahren konnte nicht gefunden werden.", "Can´t find checksumtype.",
-                               mtWarning, Buttons::Ok);
+                ShowMessageBox(MessageId::ParameterTypeNotFound, mtWarning, Buttons::Ok);
                 WriteErrorLog("other", "parameter: Can´t find checksumtype");
-                Outcome.Failed = true;
+                m_outcome.Failed = true;
             }
         }
     }
@@ -95,7 +91,7 @@ void Workbench::ProcessParameters() {
             if (InputGiven) {
                 Button_DateiVergleichenClick();
             } else {
-                Outcome.Failed = true;  // a reference with nothing to compare it with
+                m_outcome.Failed = true;  // a reference with nothing to compare it with
             }
         } else if (!m_port.FieldText(Field::Edit_Dateipfad).empty() && m_port.SelectedType() != -1 &&
                    InputGiven) {
@@ -107,22 +103,19 @@ void Workbench::ProcessParameters() {
         if (p.Key != "save") {
             continue;
         }
-        ShowStatus("Datei wird gespeichert...", "saving file...");
         bool namesNoFile = false;
         const std::string path = ResolveCommandLinePath(p.Value, context, &namesNoFile);
-        if (namesNoFile) {
-            // A path that begins with two backslashes names no file: reported missing, as a file
-            // item is, and nothing is written.
-            reportMissing(Config.ProgramPath + p.Value);
-            ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
-            Outcome.Failed = true;
-            continue;
-        }
-        if (SaveChecksumFile("File", true, path)) {
-            ShowStatus("Datei wurde erfolgreich gepeichert!", "file successful saved!");
-        } else {
-            ShowStatus("Fehler beim Speichern der Datei", "Error while saving the file!");
-            Outcome.Failed = true;
+        const bool saved = WithStatus(kSavingStatus, [&] {
+            if (namesNoFile) {
+                // A path that begins with two backslashes names no file: reported missing, as a file
+                // item is, and nothing is written.
+                reportMissing(Config.ProgramPath + p.Value);
+                return false;
+            }
+            return SaveChecksumFile("File", true, path);
+        });
+        if (!saved) {
+            m_outcome.Failed = true;
         }
     }
 

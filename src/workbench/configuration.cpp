@@ -184,11 +184,7 @@ void Workbench::SaveLanguage() {
         m_configTooLargeReported = true;
         const std::string shown = BytesToUtf8Lossy(file);
         const std::string limit = std::to_string(IniFile::kReadLimit >> 20);
-        ShowMessageBox("Die Konfigurationsdatei \r\n" + shown + "\r\nist gr\u00F6\u00DFer als " + limit +
-                           " MiB und bleibt unver\u00E4ndert; die Sprache wird nicht gespeichert.",
-                       "The configuration file \r\n" + shown + "\r\nis larger than " + limit +
-                           " MiB and stays unchanged; the language is not saved.",
-                       mtWarning, Buttons::Ok);
+        ShowMessageBox(MessageId::ConfigTooLarge, mtWarning, Buttons::Ok, {shown, limit});
         WriteErrorLog("other", "configuration file larger than " + limit + " MiB: language not saved");
     }
 }

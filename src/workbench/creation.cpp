@@ -1,6 +1,7 @@
 // Creating the checksum of the text (Text mode) or of the file (File mode).
 #include "workbench/long_work.h"
 #include "workbench/memo_text.h"
+#include "workbench/source_rules.h"
 #include "workbench/workbench.h"
 
 namespace quandrel {
@@ -14,27 +15,49 @@ std::optional<std::string> Workbench::TextBytes() {
 }
 
 void Workbench::RefuseText() {
-    ShowMessageBox("Der Text enthält Zeichen, die im Zeichensatz Windows-1252 nicht vorkommen.",
-                   "The text contains characters that Windows-1252 cannot represent.", mtError, Buttons::Ok);
-    WriteErrorLog("text", "text contains characters outside Windows-1252");
-    Outcome.Failed = true;
+    Refuse(MessageId::TextOutsideWindows1252, "text", "text contains characters outside Windows-1252");
+}
+
+void Workbench::Refuse(MessageId id, const char* area, const std::string& logMessage) {
+    ShowMessageBox(id, mtError, Buttons::Ok);
+    WriteErrorLog(area, logMessage);
+    m_outcome.Failed = true;
+}
+
+void Workbench::RunReportingOutcome(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const EOperationCancelled&) {
+        // Left as a failed read leaves it, with the cancel reported instead of an error.
+        ReportCancelled(*this);
+        m_outcome.Failed = true;
+    } catch (...) {
+        m_outcome.Failed = true;
+        throw;
+    }
+}
+
+void Workbench::HashSource(Source source, const std::string& textBytes, const std::string& path,
+                           int remainingTypes) {
+    if (source == Source::Text) {
+        hm1.HashText(textBytes);
+    } else {
+        HashFileAsLongWork(*this, path, FileWorkInfo(*this, remainingTypes));
+    }
 }
 
 void Workbench::CreateChecksum(Source source) {
-    const bool text = source == Source::Text;
-    try {
+    const SourceRules& rules = RulesOf(source);
+    RunReportingOutcome([&] {
         // The type is checked before the file.
         const int selected = m_port.SelectedType();
         if (selected < 0) {
-            ShowMessageBox("Es wurde kein Checksummen-Verfahren ausgewählt", "No checksumtype selected",
-                           mtError, Buttons::Ok);
-            WriteErrorLog(text ? "text" : "file", "No checksumtype selected");
-            Outcome.Failed = true;
+            Refuse(MessageId::NoTypeSelected, rules.LogArea, "No checksumtype selected");
             return;
         }
         std::string bytes;
         const std::string path = m_port.FieldText(Field::Edit_Dateipfad);
-        if (text) {
+        if (source == Source::Text) {
             std::optional<std::string> converted = TextBytes();
             if (!converted) {
                 RefuseText();
@@ -42,35 +65,21 @@ void Workbench::CreateChecksum(Source source) {
             }
             bytes = std::move(*converted);
         } else if (!m_files.Exists(path)) {
-            ShowMessageBox("Die angegebene Datei existiert nicht!", "The selected file do not exist", mtError,
-                           Buttons::Ok);
-            WriteErrorLog("file", "the selected file do not exist");
-            Outcome.Failed = true;
+            Refuse(MessageId::SelectedFileMissing, "file", "the selected file do not exist");
             return;
         }
 
-        ShowStatus("Checksumme wird erstellt...", "Creating checksum...");
+        ShowStatus(MessageId::CreatingChecksum);
         hm1.SetAlgorithm(m_port.TypeEntry(selected));
-        if (text) {
-            hm1.HashText(bytes);
-        } else {
-            HashFileAsLongWork(*this, path, FileWorkInfo(*this));
-        }
+        HashSource(source, bytes, path);
         // Field and generated checksum change only once the digest exists.
         const std::string hex = hm1.DigestText(FormatHex);
-        m_port.SetFieldText(text ? Field::Edit_Checksumme : Field::File_Checksumme, hex);
+        m_port.SetFieldText(rules.ChecksumField, hex);
         GeneratedChecksum.TypeName = hm1.Algorithm();
         GeneratedChecksum.Value = hex;
-        ShowStatus("Checksumme wurde erfolgreich erstellt", "Checksum successful created");
-        m_port.EnableSaveButton(text ? SaveButton::Button_TextSpeichern : SaveButton::Button_DateiSpeichern);
-    } catch (const EOperationCancelled&) {
-        // Left as a failed read leaves it, with the cancel reported instead of an error.
-        ReportCancelled(*this);
-        Outcome.Failed = true;
-    } catch (...) {
-        Outcome.Failed = true;
-        throw;
-    }
+        ShowStatus(MessageId::ChecksumCreated);
+        m_port.EnableSaveButton(rules.Save);
+    });
 }
 
 }  // namespace quandrel

@@ -4,23 +4,6 @@
 
 namespace quandrel {
 
-HeadlessPort::HeadlessPort() : Answer(&HeadlessPort::AnswerOnStandardError) {}
-
-int HeadlessPort::AnswerOnStandardError(const std::string& text, DialogType /*type*/,
-                                        quandrel::Buttons buttons) {
-    std::string lines;
-    lines.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "\r\n") == 0) {
-            ++i;
-        }
-        lines += text[i];
-    }
-    lines += '\n';
-    std::fputs(lines.c_str(), stderr);
-    return buttons == quandrel::Buttons::YesNo ? mrYes : mrOk;
-}
-
 std::string HeadlessPort::FieldText(Field field) { return Fields[field]; }
 
 void HeadlessPort::SetFieldText(Field field, const std::string& text) { Fields[field] = text; }
@@ -50,12 +33,7 @@ bool HeadlessPort::SaveButtonEnabled(SaveButton button) { return SaveEnabled[but
 
 std::string HeadlessPort::StatusText() { return Status; }
 
-void HeadlessPort::SetStatusText(const std::string& text) {
-    Status = text;
-    if (RecordStatuses) {
-        StatusHistory.push_back(text);
-    }
-}
+void HeadlessPort::SetStatusText(const std::string& text) { Status = text; }
 
 void HeadlessPort::SetControlText(const std::string& control, const std::string& property,
                                   const std::string& text) {
@@ -66,55 +44,24 @@ void HeadlessPort::SetLanguagePicture(const std::string& name) { LanguagePicture
 
 void HeadlessPort::SetHintHidePause(int milliseconds) { HintHidePause = milliseconds; }
 
-int HeadlessPort::MessageBox(const std::string& text, DialogType type, quandrel::Buttons buttons) {
-    MessageBoxes.push_back({text, type, buttons});
-    return Answer ? Answer(text, type, buttons) : (buttons == quandrel::Buttons::YesNo ? mrYes : mrOk);
+int HeadlessPort::MessageBox(const std::string& text, DialogType /*type*/, quandrel::Buttons buttons) {
+    std::string lines;
+    lines.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            ++i;
+        }
+        lines += text[i];
+    }
+    lines += '\n';
+    std::fputs(lines.c_str(), stderr);
+    return buttons == quandrel::Buttons::YesNo ? mrYes : mrOk;
 }
 
 FileDialogState& HeadlessPort::Dialog(DialogKind kind) { return Dialogs[static_cast<size_t>(kind)]; }
 
-bool HeadlessPort::ExecuteDialog(DialogKind kind) {
-    FileDialogState& state = Dialog(kind);
-    FileDialogs.push_back({kind, state});
-    if (DialogResults.empty()) {
-        return false;
-    }
-    std::optional<std::string> result = std::move(DialogResults.front());
-    DialogResults.pop_front();
-    if (!result) {
-        return false;
-    }
-    state.FileName = *result;
-    return true;
-}
+bool HeadlessPort::ExecuteDialog(DialogKind /*kind*/) { return false; }
 
 void HeadlessPort::Close() { CloseRequested = true; }
-
-namespace {
-
-// Progress whose first report with work remaining throws, as a click on Cancel would.
-class CancellingProgress final : public WorkProgress {
-public:
-    void Report(int64_t /*current*/, int64_t maximal) override {
-        if (maximal != 0) {
-            throw EOperationCancelled();
-        }
-    }
-};
-
-}  // namespace
-
-void HeadlessPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work,
-                               const WorkInfo& info) {
-    const bool cancel = static_cast<int>(LongWorks.size()) == CancelLongWork;
-    LongWorks.push_back(info);
-    if (cancel) {
-        CancellingProgress progress;
-        work(progress);
-    } else {
-        IgnoredProgress progress;
-        work(progress);
-    }
-}
 
 }  // namespace quandrel

@@ -1,13 +1,10 @@
-// The window port without a window: plain members stand for the controls. Batch runs use it with
-// the default answerer (message boxes go to standard error and are answered Yes or OK); tests
-// script the answers and the file dialogs and read back what was shown.
+// The window port without a window, for batch runs: plain members stand for the controls, message
+// boxes go to standard error and are answered Yes or OK, and a file dialog, with nobody to choose a
+// file, counts as cancelled.
 #pragma once
 
 #include <array>
-#include <deque>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,30 +13,8 @@
 
 namespace quandrel {
 
-// One message box as it was shown.
-struct ShownMessageBox {
-    std::string Text;
-    DialogType Type;
-    quandrel::Buttons Buttons;
-};
-
-// One run of a file dialog, with its properties at that moment.
-struct ShownFileDialog {
-    DialogKind Kind;
-    FileDialogState State;
-};
-
-class HeadlessPort final : public WindowPort {
+class HeadlessPort : public WindowPort {
 public:
-    // Chooses the answer of a message box: mrOk, mrCancel, mrYes or mrNo.
-    using Answerer = std::function<int(const std::string& text, DialogType type, quandrel::Buttons buttons)>;
-
-    HeadlessPort();
-
-    // The answerer of batch runs: writes the text to standard error ("\r\n" as "\n") and answers
-    // Yes to a Yes/No box and OK to an OK box.
-    static int AnswerOnStandardError(const std::string& text, DialogType type, quandrel::Buttons buttons);
-
     std::string FieldText(Field field) override;
     void SetFieldText(Field field, const std::string& text) override;
     // Replaces the whole list and clears the selection.
@@ -59,13 +34,12 @@ public:
                         const std::string& text) override;
     void SetLanguagePicture(const std::string& name) override;
     void SetHintHidePause(int milliseconds) override;
+    // Writes the text to standard error ("\r\n" as "\n") and answers Yes to a Yes/No box and OK to
+    // an OK box.
     int MessageBox(const std::string& text, DialogType type, quandrel::Buttons buttons) override;
     FileDialogState& Dialog(DialogKind kind) override;
-    // Takes the next scripted result; with none left the dialog counts as cancelled.
     bool ExecuteDialog(DialogKind kind) override;
     void Close() override;
-    // Runs the work here, recording its info; cancels it as CancelLongWork asks.
-    void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
 
     // The controls.
     std::map<Field, std::string> Fields;
@@ -74,21 +48,11 @@ public:
     Mode Page = Mode::File;
     std::map<SaveButton, bool> SaveEnabled;
     std::string Status;
-    bool RecordStatuses = false;             // tests: keep every status text in StatusHistory
-    std::vector<std::string> StatusHistory;  // the status texts shown, in order, when recorded
     std::map<std::pair<std::string, std::string>, std::string> ControlTexts;  // (control, property)
     std::string LanguagePicture;
     int HintHidePause = 0;
     std::array<FileDialogState, 2> Dialogs;  // indexed by DialogKind
     bool CloseRequested = false;
-
-    // Scripting and records.
-    Answerer Answer;
-    std::vector<ShownMessageBox> MessageBoxes;
-    std::deque<std::optional<std::string>> DialogResults;  // a chosen name, or nothing for cancel
-    std::vector<ShownFileDialog> FileDialogs;
-    std::vector<WorkInfo> LongWorks;  // every long operation run, in order
-    int CancelLongWork = -1;          // the long operation (counted from 0) cancelled at its first report
 };
 
 }  // namespace quandrel

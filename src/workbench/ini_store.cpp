@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hash/trim.h"
 #include "workbench/windows1252.h"
 
 namespace quandrel {
@@ -10,17 +11,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
+// Keys, values and section names lose the spaces and tabs around them.
+std::string_view TrimBlanks(std::string_view s) { return Trim(s, IsSpaceOrTab); }
 
 // Windows-1252 letters folded to lower case: ASCII, the Latin-1 letters and the four pairs of
 // 0x80-0x9F.
@@ -71,18 +63,18 @@ Parsed Parse(std::string_view content, const LineSpan& line) {
     if (text.find('\0') != std::string_view::npos) {
         return {};
     }
-    std::string_view trimmed = Trim(text);
+    std::string_view trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() == '[') {
         size_t close = trimmed.find(']');
         if (close != std::string_view::npos) {
-            return {Parsed::Header, Trim(trimmed.substr(1, close - 1)), {}};
+            return {Parsed::Header, TrimBlanks(trimmed.substr(1, close - 1)), {}};
         }
     }
     size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
         return {};
     }
-    return {Parsed::Key, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+    return {Parsed::Key, TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1))};
 }
 
 std::string KeyLine(std::string_view key, std::string_view value) {
@@ -173,7 +165,7 @@ IniFile::KeySearch IniFile::FindKey(size_t body, std::string_view key) const {
             search.value = parsed.value;
             return search;
         }
-        if (!Trim(std::string_view(m_content).substr(line.start, line.textEnd - line.start)).empty()) {
+        if (!TrimBlanks(std::string_view(m_content).substr(line.start, line.textEnd - line.start)).empty()) {
             search.sectionEnd = line.next;
         }
         pos = line.next;

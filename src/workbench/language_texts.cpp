@@ -100,4 +100,191 @@ const std::array<LanguageText, 31> kLanguageTexts = {{
 }};
 // clang-format on
 
+// clang-format off
+constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessageTexts = {{
+    {MessageId::CreatingChecksum,
+     "Checksumme wird erstellt...",
+     "Creating checksum..."},
+    {MessageId::ChecksumCreated,
+     "Checksumme wurde erfolgreich erstellt",
+     "Checksum successful created"},
+    {MessageId::NoTypeSelected,
+     "Es wurde kein Checksummen-Verfahren ausgewählt",
+     "No checksumtype selected"},
+    {MessageId::SelectedFileMissing,
+     "Die angegebene Datei existiert nicht!",
+     "The selected file do not exist"},
+    {MessageId::TextOutsideWindows1252,
+     "Der Text enthält Zeichen, die im Zeichensatz Windows-1252 nicht vorkommen.",
+     "The text contains characters that Windows-1252 cannot represent."},
+
+    {MessageId::CreatingReference,
+     "Referenz-Checksumme wird erstellt...",
+     "Creating reference-checksum..."},
+    {MessageId::ReferenceCreated,
+     "Referenz-Checksumme wurde erfolgreich erstellt",
+     "Reference-checksum successful created!"},
+    {MessageId::EmptyText,
+     "Es wurde kein Text eingegeben",
+     "The textbox is empty"},
+    {MessageId::NoFileToCompare,
+     "Es wurde keine Datei ausgewählt",
+     "No file to compare selected"},
+    {MessageId::NoChecksumEntered,
+     "Es wurde keine Checksumme eingegeben",
+     "No checksum entered"},
+    {MessageId::SearchForTypeText,
+     "Es wurde kein Checksummen-Verfahren ausgewählt\r\nSoll das passende Verfahren automatisch ermittelt werden?",
+     "No checksummtype selected.\r\nSearching a fitting checksumtype automaticaly?"},
+    {MessageId::SearchForTypeFile,
+     "Es wurde kein Checksummen-Verfahren ausgewählt\r\nSoll das passende Verfahren automatisch ermittelt werden?",
+     "No checksummentype selected.\r\nSearching a fitting checksumtype automaticly?"},
+    {MessageId::MatchesText,
+     "Die Checksumme stimmt mit dem Text überein",
+     "The checksum match with the text"},
+    {MessageId::MatchesFile,
+     "Die Checksumme stimmt mit der Datei überein",
+     "The checksum match with the file"},
+    {MessageId::SearchAllTypes,
+     "Die Checksumme unterscheidet sich von dem Text\r\n\r\nSollen alle verfügbaren Checksummen-Verfahren mit den Daten \r\nverglichen werden?",
+     "The checksum do not match with the text\r\n\r\nCompare the data with all available checksumtypes?"},
+    {MessageId::MatchesType,
+     "Die Checksumme stimmt mit folgendem Checksummen-Verfahren überein:\r\n%1",
+     "The checksum match with following checksumtype\r\n%1"},
+    {MessageId::MatchesNoType,
+     "Die Checksumme stimmt mit keinem der verfügbaren Checksummen-Verfahren überein.",
+     "The checksum do not match with any checksumtype"},
+
+    {MessageId::OperationCancelled,
+     "Vorgang wurde abgebrochen",
+     "Operation cancelled"},
+    {MessageId::CancelCaption,
+     "Abbrechen",
+     "Cancel"},
+    {MessageId::TypesLeft,
+     "noch %1 Verfahren",
+     "%1 types left"},
+    {MessageId::OneTypeLeft,
+     "noch %1 Verfahren",
+     "%1 type left"},
+
+    {MessageId::NothingToSave,
+     "Es wurde noch keine Checksumme generiert.\r\nDas Speichern wurde abgebrochen.",
+     "No checksum generated.\r\nsaving aborted."},
+    {MessageId::OverwriteFile,
+     "Die Datei existiert bereits, soll sie überschrieben werden?",
+     "This file already exists. Overwrite it?"},
+    {MessageId::ChecksumFileNotFound,
+     "Die Datei \r\n%1\r\nkonnte nicht gefunden werden.",
+     "Can´t find \r\n%1"},
+    {MessageId::UnreadableVersion,
+     "Diese Datei-Version kann mit dieser Programm-Version nicht geöffnet \r\nwerden.\r\nbenötigte Version: 1.1\r\naktuelle Version: %1",
+     "Thís program-version can´t open this file-version \r\nneeded version: 1.1\r\ncurrent version: %1"},
+    {MessageId::MissingValues,
+     "Fehler beim Auslesen der Daten.\r\n\r\nGrund: benötigte Varible(n) nicht vorhanden oder keine Werte zugewiesen",
+     "Error while reading the data:\r\n\r\nrequired variables not available or no values assigned"},
+    {MessageId::WrongFileType,
+     "Falscher Checksummen-Dateityp.\r\nbenötiger Dateityp: %1\r\naktueller Dateityp: %2",
+     "Wrong checksum-filetype."},
+    {MessageId::UnknownSavedType,
+     "Der gespeicherte Checksummen-Typ konnte nicht indentifiziert werden.",
+     "Can´t indentify the saved checksumtype."},
+    {MessageId::SaveDialogTitle,
+     "Checksumme speichern",
+     "Save checksum"},
+    {MessageId::LoadDialogTitle,
+     "Checksumme laden",
+     "load checksum"},
+    // Sums lists are offered beside checksum files.
+    {MessageId::LoadDialogFilter,
+     "Checksummen-Datei|*.chksum|Checksummen-Liste|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*",
+     "Checksum-File|*.chksum|Checksum-List|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|INI-File|*.ini|TXT-File|*.txt|All Files|*.*"},
+    {MessageId::ChooseFileTitle,
+     "Datei auswählen",
+     "Select file"},
+    {MessageId::ChooseFileFilter,
+     "Alle Dateien|*.*",
+     "All Files|*.*"},
+
+    {MessageId::SavingFile,
+     "Datei wird gespeichert...",
+     "saving file..."},
+    {MessageId::FileSaved,
+     "Datei wurde erfolgreich gepeichert!",
+     "file successful saved!"},
+    {MessageId::SavingFailed,
+     "Fehler beim Speichern der Datei",
+     "Error while saving the file!"},
+    {MessageId::LoadingFile,
+     "Datei wird geladen...",
+     "loading file..."},
+    {MessageId::FileLoaded,
+     "Datei wurde erforlgreich geladen!",
+     "File successful loaded!"},
+    {MessageId::LoadingFailed,
+     "Fehler beim Laden der Datei!",
+     "Error while loading the file!"},
+    {MessageId::CommandLineFileLoaded,
+     "Datei wurde erfolgreich geladen!",
+     "File successful loaded"},
+    {MessageId::CommandLineLoadingFailed,
+     "Fehler beim Laden der Datei",
+     "Error while loading the file!"},
+
+    {MessageId::ParameterFileNotFound,
+     "Die Datei \r\n%1\r\n konnte nicht gefunden werden.",
+     "Can´t find file \r\n%1"},
+    {MessageId::ParameterTypeNotFound,
+     "Das Checksummenverfahren konnte nicht gefunden werden.",
+     "Can´t find checksumtype."},
+    {MessageId::NoDisplay,
+     "Ohne Bildschirm kann das Fenster nicht angezeigt werden; beenden Sie den Aufruf mit -exit:.",
+     "The window cannot be shown without a display; end the command line with -exit:."},
+
+    {MessageId::ListNeedsFile,
+     "Die Liste \r\n%1\r\nkann erst geladen werden, wenn eine Datei gewählt ist.",
+     "Choose a file before loading the list \r\n%1"},
+    {MessageId::ListHasNoLine,
+     "Die Liste \r\n%1\r\nenthält keine Zeile für die Datei \r\n%2.",
+     "The list \r\n%1\r\nholds no line for the file \r\n%2."},
+
+    {MessageId::ConfigTooLarge,
+     "Die Konfigurationsdatei \r\n%1\r\nist größer als %2 MiB und bleibt unverändert; die Sprache wird nicht gespeichert.",
+     "The configuration file \r\n%1\r\nis larger than %2 MiB and stays unchanged; the language is not saved."},
+}};
+// clang-format on
+
+namespace {
+
+// The table is looked up by position: each row must stand at its id.
+constexpr bool InIdOrder() {
+    for (size_t i = 0; i < kMessageTexts.size(); ++i) {
+        if (static_cast<size_t>(kMessageTexts[i].Id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InIdOrder(), "every message stands at the position of its id");
+
+}  // namespace
+
+std::string Localized(MessageId id, bool german, std::initializer_list<std::string_view> arguments) {
+    const MessageText& row = kMessageTexts[static_cast<size_t>(id)];
+    const std::string_view pattern = german ? row.German : row.English;
+    std::string text;
+    text.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const size_t number = next >= '1' && next <= '9' ? static_cast<size_t>(next - '1') : arguments.size();
+        if (pattern[i] == '%' && number < arguments.size()) {
+            text += arguments.begin()[number];
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace quandrel

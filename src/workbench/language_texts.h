@@ -1,8 +1,15 @@
-// Every caption and hint of the window that depends on the language, in the order the language
-// switch sets them. Texts are UTF-8; "\r\n" is a line break in a hint.
+// Every text the program shows, in both languages, in one place: the captions and hints of the
+// window's controls, in the order the language switch sets them, and the messages (status texts,
+// message boxes, dialog titles and filters, progress texts), by id. Texts are UTF-8; "\r\n" is a
+// line break. Several texts look alike and differ on purpose ("erfolgreich"/"erforlgreich",
+// "loaded"/"loaded!"): each such variant is an entry of its own, kept to the letter.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace quandrel {
 
@@ -14,5 +21,90 @@ struct LanguageText {
 };
 
 extern const std::array<LanguageText, 31> kLanguageTexts;
+
+// The messages. Grouped by where they are shown; the table lists them in this order.
+enum class MessageId {
+    // Creating a checksum.
+    CreatingChecksum,
+    ChecksumCreated,
+    NoTypeSelected,
+    SelectedFileMissing,
+    TextOutsideWindows1252,
+    // Comparing and the type search.
+    CreatingReference,
+    ReferenceCreated,
+    EmptyText,
+    NoFileToCompare,
+    NoChecksumEntered,
+    SearchForTypeText,  // the English texts of the two pages are spelt differently
+    SearchForTypeFile,
+    MatchesText,
+    MatchesFile,
+    SearchAllTypes,
+    MatchesType,  // %1: the display name
+    MatchesNoType,
+    // Long operations.
+    OperationCancelled,
+    CancelCaption,
+    TypesLeft,    // %1: how many
+    OneTypeLeft,  // %1: 1
+    // Checksum files.
+    NothingToSave,
+    OverwriteFile,
+    ChecksumFileNotFound,  // %1: the path
+    UnreadableVersion,     // %1: the version found
+    MissingValues,
+    WrongFileType,  // %1: the type needed, %2: the type found
+    UnknownSavedType,
+    SaveDialogTitle,
+    LoadDialogTitle,
+    LoadDialogFilter,
+    ChooseFileTitle,
+    ChooseFileFilter,
+    // Status texts of saving and loading; the command line's loading texts differ from the buttons'.
+    SavingFile,
+    FileSaved,
+    SavingFailed,
+    LoadingFile,
+    FileLoaded,
+    LoadingFailed,
+    CommandLineFileLoaded,
+    CommandLineLoadingFailed,
+    // The command line.
+    ParameterFileNotFound,  // %1: the path
+    ParameterTypeNotFound,
+    NoDisplay,
+    // Sums lists loaded as the reference.
+    ListNeedsFile,   // %1: the list
+    ListHasNoLine,   // %1: the list, %2: the file
+    // The configuration.
+    ConfigTooLarge,  // %1: the file, %2: the limit in MiB
+    Count
+};
+
+struct MessageText {
+    MessageId Id;
+    const char* German;
+    const char* English;
+};
+
+extern const std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessageTexts;
+
+// The status texts around saving or loading a checksum file: while it runs, once done, on failure.
+struct StatusTexts {
+    MessageId Working;
+    MessageId Done;
+    MessageId Failed;
+};
+
+inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved, MessageId::SavingFailed};
+inline constexpr StatusTexts kLoadingStatus{MessageId::LoadingFile, MessageId::FileLoaded,
+                                            MessageId::LoadingFailed};
+inline constexpr StatusTexts kCommandLineLoadingStatus{MessageId::LoadingFile, MessageId::CommandLineFileLoaded,
+                                                       MessageId::CommandLineLoadingFailed};
+
+// The message in the chosen language, each "%1" … "%9" replaced by the argument of that number.
+// Arguments are inserted as they are: a "%" inside one is never read as a placeholder.
+std::string Localized(MessageId id, bool german, std::initializer_list<std::string_view> arguments = {});
 
 }  // namespace quandrel

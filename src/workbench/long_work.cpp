@@ -6,20 +6,18 @@
 namespace quandrel {
 
 WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes) {
-    const bool german = bench.Config.German;
     WorkInfo info;
-    info.CancelCaption = german ? "Abbrechen" : "Cancel";
+    info.CancelCaption = bench.Text(MessageId::CancelCaption);
     info.RemainingTypes = remainingTypes;
     if (remainingTypes >= 0) {
-        const std::string count = std::to_string(remainingTypes);
-        info.Detail = german ? "noch " + count + " Verfahren"
-                             : count + (remainingTypes == 1 ? " type left" : " types left");
+        info.Detail = bench.Text(remainingTypes == 1 ? MessageId::OneTypeLeft : MessageId::TypesLeft,
+                                 {std::to_string(remainingTypes)});
     }
     return info;
 }
 
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info) {
-    THashManager& manager = bench.hm1;
+    THashManager& manager = bench.HashManager();
     FileAccess& files = bench.Files();
     // Taken before the file is opened: a write during the hashing changes it, so that the digest
     // is not used again.
@@ -69,7 +67,7 @@ std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::
 }
 
 void ReportCancelled(Workbench& bench) {
-    bench.ShowStatus("Vorgang wurde abgebrochen", "Operation cancelled");
+    bench.ShowStatus(MessageId::OperationCancelled);
     bench.WriteErrorLog("other", "operation cancelled by the user");
 }
 

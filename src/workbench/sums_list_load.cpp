@@ -25,16 +25,13 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
     }
     const std::string shownList = BytesToUtf8Lossy(name);
     if (file.empty()) {
-        ShowMessageBox("Die Liste \r\n" + shownList + "\r\nkann erst geladen werden, wenn eine Datei gewählt ist.",
-                       "Choose a file before loading the list \r\n" + shownList, mtError, Buttons::Ok);
+        ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});
         WriteErrorLog("other", "Can´t open checksum-list: no file chosen");
         return false;
     }
     if (!found.Found) {
         const std::string shownFile = BytesToUtf8Lossy(file);
-        ShowMessageBox("Die Liste \r\n" + shownList + "\r\nenthält keine Zeile für die Datei \r\n" + shownFile + ".",
-                       "The list \r\n" + shownList + "\r\nholds no line for the file \r\n" + shownFile + ".", mtError,
-                       Buttons::Ok);
+        ShowMessageBox(MessageId::ListHasNoLine, mtError, Buttons::Ok, {shownList, shownFile});
         WriteErrorLog("other", "Can´t open checksum-list: no line for the file " + shownFile);
         return false;
     }

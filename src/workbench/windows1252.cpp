@@ -114,4 +114,22 @@ std::string BytesToUtf8Lossy(std::string_view bytes) {
     return out;
 }
 
+std::u32string Utf8ToCodePoints(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        text += NextCodePoint(bytes, pos).value_or(char32_t{0xFFFD});
+    }
+    return text;
+}
+
+std::string CodePointsToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
 }  // namespace quandrel

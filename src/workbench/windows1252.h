@@ -17,5 +17,8 @@ std::string Utf8ToWindows1252Lossy(std::string_view utf8);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Bytes shown as UTF-8: valid UTF-8 stays, every invalid byte becomes U+FFFD.
 std::string BytesToUtf8Lossy(std::string_view bytes);
+// The characters of bytes read as UTF-8, every invalid byte as U+FFFD; and characters as UTF-8.
+std::u32string Utf8ToCodePoints(std::string_view bytes);
+std::string CodePointsToUtf8(std::u32string_view text);
 
 }  // namespace quandrel

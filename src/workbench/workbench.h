@@ -14,6 +14,7 @@
 #include "hash/hash_manager.h"
 #include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
+#include "workbench/language_texts.h"
 #include "workbench/window_port.h"
 
 namespace quandrel {
@@ -63,6 +64,8 @@ struct RunOutcome {
     bool NoMatch = false;           // a comparison matched no type, or its search question was declined
     bool OtherTypeMatched = false;  // the selected type did not match; the search found another one
 };
+
+struct ChecksumFileButton;
 
 // The error log of a run. The run's first entry starts the file afresh with the banner; later
 // entries are added at its end, so each costs the same however many came before. Entries the file
@@ -131,16 +134,40 @@ public:
     void ShowStatus(const std::string& germanText, const std::string& englishText);
     int ShowMessageBox(const std::string& germanText, const std::string& englishText, DialogType type,
                        Buttons buttons, int helpContext = 0);
+    // The same with a text of the message table, its placeholders filled with the arguments.
+    void ShowStatus(MessageId id);
+    int ShowMessageBox(MessageId id, DialogType type, Buttons buttons,
+                       std::initializer_list<std::string_view> arguments = {});
+    // A message of the table in the current language.
+    std::string Text(MessageId id, std::initializer_list<std::string_view> arguments = {}) const;
     int FindTypeIndex(const std::string& name);
     // Where a person types a type: its display name exactly, or one of its short names in any case.
     int FindTypeIndexOfTypedName(const std::string& name);
     void WriteErrorLog(const std::string& area, const std::string& message);
 
-    TProgramConfig Config;
+    // The settings. Start-up reads them from the configuration and the command line; a caller that
+    // runs operations without start-up (a test, a benchmark) sets them here.
+    const TProgramConfig& ProgramConfig() const { return Config; }
+    void SetProgramConfig(const TProgramConfig& config) { Config = config; }
+    // Exactly one of German and English.
+    void SetLanguage(bool german);
+    void SetSilentMode(bool silent) { Config.SilentMode = silent; }
+    void SetErrorLogMode(bool on) { Config.ErrorLogMode = on; }
+    void SetErrorLogFile(const std::string& folder, const std::string& fileName);
+
+    // What the creations and comparisons of this run came to.
+    const RunOutcome& Outcome() const { return m_outcome; }
+    void ResetOutcome() { m_outcome = {}; }
+    // An error that reached the caller (the window's error report, a batch run's start-up) counts
+    // as a failed operation.
+    void NoteFailure() { m_outcome.Failed = true; }
+
+    void SetSearchPlan(TypeSearch plan) { m_searchPlan = plan; }
+
+    // The window's hash manager: the selected type and the last digest.
+    THashManager& HashManager() { return hm1; }
+
     TGeneratedChecksum GeneratedChecksum;
-    THashManager hm1;
-    RunOutcome Outcome;
-    TypeSearch SearchPlan = TypeSearch::OneRead;
 
     WindowPort& Port() { return m_port; }
     FileAccess& Files() { return m_files; }
@@ -155,6 +182,16 @@ public:
 private:
     // Creates the checksum of the text or the file of the current page.
     void CreateChecksum(Source source);
+    // Runs a creation or a comparison: a cancel is reported, and a cancel or an error counts as a
+    // failure of the run (the error goes on to the caller).
+    void RunReportingOutcome(const std::function<void()>& operation);
+    // Refuses an input: an error box with the message, one log line, and a failure of the run.
+    void Refuse(MessageId id, const char* area, const std::string& logMessage);
+    // Whether the page has something to compare: a text, or a path that names an existing file.
+    bool SourceGiven(Source source);
+    // Hashes the text's bytes or the file with the manager's type; remainingTypes as for TryType.
+    void HashSource(Source source, const std::string& textBytes, const std::string& path,
+                    int remainingTypes = -1);
     // Tries the type at index on the source; true when the reference matches one rendering.
     // remainingTypes: during the search, the candidates left for the window to show.
     bool TryType(Source source, int index, const std::string& reference, int remainingTypes = -1);
@@ -165,11 +202,22 @@ private:
     std::optional<std::string> TextBytes();
     // Reports a text that Windows-1252 cannot hold.
     void RefuseText();
+    // Sets a dialog property to the message in the language whose flag is set; with neither flag
+    // set it stays as it is.
+    void SetInLanguage(std::string& property, MessageId id) const;
     void RequestClose();
+    // Runs a save or a load with its status texts around it; returns what the operation returned.
+    bool WithStatus(const StatusTexts& texts, const std::function<bool()>& operation);
+    // One of the four Save and Load buttons.
+    void ChecksumFileClick(const ChecksumFileButton& button);
     // Loads the line of the current file from a sums list; nothing when the file is an INI
     // checksum file or no list at all, which then go the usual way.
     std::optional<bool> LoadSumsList(const std::string& name);
 
+    TProgramConfig Config;
+    THashManager hm1;
+    RunOutcome m_outcome;
+    TypeSearch m_searchPlan = TypeSearch::OneRead;
     WindowPort& m_port;
     WorkbenchEnvironment m_environment;
     FileAccess& m_files;

@@ -5,13 +5,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "hash/trim.h"
+
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    size_t e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+std::string Trim(const std::string& s) { return std::string(quandrel::Trim(s, quandrel::IsBlankOrControl)); }
 
 }  // namespace
 

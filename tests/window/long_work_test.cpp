@@ -233,9 +233,8 @@ private slots:
         QVERIFY(window.ready);
         TMirolForm1& form = window.form;
         Workbench& bench = *window.fixture.workbench;
-        bench.Config.ErrorLogMode = true;
-        bench.Config.ErrorLogPath = window.fixture.folder.path().toStdString() + "/";
-        bench.Config.ErrorLogFileName = "ErrorLog.txt";
+        bench.SetErrorLogMode(true);
+        bench.SetErrorLogFile(window.fixture.folder.path().toStdString() + "/", "ErrorLog.txt");
         form.SetFieldText(Field::File_Checksumme, "before");
         bench.GeneratedChecksum = {"Tiger", "0123"};
         const Snapshot before = Take(window.fixture);

@@ -143,7 +143,7 @@ TEST_F(BadInputTest, SavingIntoAMissingFolderIsReportedAndCreatesNothing) {
     environment.Files = &SystemFileAccess();
     Workbench real(port, environment);
     real.InitPaths();
-    real.Config.English = true;
+    real.SetLanguage(false);
     real.GeneratedChecksum = {"Message Digest 5", kMd5Abc};
     const std::string target = folder.Path() + "/missing/sums.chksum";
     port.DialogResults.push_back(target);
@@ -224,7 +224,7 @@ TEST_F(BadInputTest, HugeCommandLinesAreProcessedWhole) {
         Workbench cli(port, environment);
         cli.InitPaths();
         cli.ProcessParameters();
-        EXPECT_FALSE(cli.Outcome.Failed);
+        EXPECT_FALSE(cli.Outcome().Failed);
         const std::string digest = FindHashType("CRC-32")->HashText("report", FormatHex);
         for (int i = 0; i < 3000; ++i) {
             auto it = files.Files.find("/sums/" + std::to_string(i) + ".chksum");
@@ -252,17 +252,16 @@ TEST_F(BadInputTest, HugeCommandLinesAreProcessedWhole) {
         environment.Arguments = c.arguments;
         Workbench cli(port, environment);
         cli.InitPaths();
-        cli.Config.English = true;
-        cli.Config.ErrorLogMode = true;
-        cli.Config.ErrorLogPath = "/logs/";
-        cli.Config.ErrorLogFileName = "ErrorLog.txt";
+        cli.SetLanguage(false);
+        cli.SetErrorLogMode(true);
+        cli.SetErrorLogFile("/logs/", "ErrorLog.txt");
         cli.ProcessParameters();
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
         if (!c.log.empty()) {
             ASSERT_FALSE(LogEntries().empty());
             EXPECT_EQ(LogEntries().back(), Entry("OTHER", c.log));
         }
-        EXPECT_TRUE(cli.Outcome.Failed);
+        EXPECT_TRUE(cli.Outcome().Failed);
         EXPECT_TRUE(cli.GeneratedChecksum.Value.empty());
     }
 }

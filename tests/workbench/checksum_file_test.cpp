@@ -98,7 +98,7 @@ TEST_F(ChecksumFileTest, DecliningTheOverwriteWritesNothing) {
 
 TEST_F(ChecksumFileTest, SilentModeOverwritesWithoutAsking) {
     CreateMd5OfAbc();
-    wb.Config.SilentMode = true;
+    wb.SetSilentMode(true);
     files.Files["/c/old.chksum"] = ChecksumFile("1.2", "Text", "CRC-32", "00000000");
     EXPECT_TRUE(wb.SaveChecksumFile("File", true, "/c/old.chksum"));
     EXPECT_EQ(files.Files["/c/old.chksum"], ChecksumFile("1.2", "File", "Message Digest 5", kMd5Abc));
@@ -336,7 +336,7 @@ TEST_F(ChecksumFileTest, TheLoadButtonsPrepareTheOpenDialog) {
     EXPECT_EQ(port.FileDialogs[1].State.FileName, "/c/in.chksum") << "the dialog offers the last name";
 
     // Silent mode leaves the dialog as it was.
-    wb.Config.SilentMode = true;
+    wb.SetSilentMode(true);
     port.Dialog(DialogKind::OpenDialog1) = FileDialogState{};
     EXPECT_TRUE(wb.LoadChecksumFile("File", true, "/c/in.chksum"));
     EXPECT_EQ(port.Dialog(DialogKind::OpenDialog1).Title, "");

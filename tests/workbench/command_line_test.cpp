@@ -20,10 +20,9 @@ protected:
         environment.Arguments = std::move(arguments);
         m_cli = std::make_unique<Workbench>(port, environment);
         m_cli->InitPaths();
-        m_cli->Config.English = true;
-        m_cli->Config.ErrorLogPath = "/logs/";
-        m_cli->Config.ErrorLogFileName = "ErrorLog.txt";
-        m_cli->Config.ErrorLogMode = logging;
+        m_cli->SetLanguage(false);
+        m_cli->SetErrorLogFile("/logs/", "ErrorLog.txt");
+        m_cli->SetErrorLogMode(logging);
         m_cli->ProcessParameters();
         return *m_cli;
     }
@@ -37,7 +36,7 @@ protected:
 
 TEST_F(CommandLineTest, FirstBareWordIgnoresEverything) {
     Workbench& cli = Run({"readme.txt", "-silent:"});
-    EXPECT_FALSE(cli.Config.SilentMode);
+    EXPECT_FALSE(cli.ProgramConfig().SilentMode);
     EXPECT_TRUE(port.MessageBoxes.empty());
 }
 
@@ -49,7 +48,7 @@ TEST_F(CommandLineTest, JoinedModeNameSelectsTypeAndComparesLowerCaseHex) {
     EXPECT_EQ(port.FieldText(Field::Edit_Dateipfad), path);
     ASSERT_FALSE(port.MessageBoxes.empty());
     EXPECT_EQ(port.MessageBoxes.back().Text, "The checksum match with the file");
-    EXPECT_FALSE(cli.Outcome.Failed || cli.Outcome.NoMatch || cli.Outcome.OtherTypeMatched);
+    EXPECT_FALSE(cli.Outcome().Failed || cli.Outcome().NoMatch || cli.Outcome().OtherTypeMatched);
     // Creation ran for the mode record and the file record.
     EXPECT_EQ(cli.GeneratedChecksum.TypeName, "Message Digest 5");
 }
@@ -71,7 +70,7 @@ TEST_F(CommandLineTest, KeywordsInAnyCaseButModeValueExact) {
     EXPECT_EQ(port.MessageBoxes[0].Text, "Can´t find checksumtype.");
     EXPECT_EQ(port.MessageBoxes[0].Type, mtWarning);
     EXPECT_FALSE(cli.CloseRequested());  // without their colons -exit and -silent are ignored
-    EXPECT_FALSE(cli.Config.SilentMode);
+    EXPECT_FALSE(cli.ProgramConfig().SilentMode);
 }
 
 TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
@@ -100,12 +99,12 @@ TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
             ASSERT_NE(port.SelectedType(), -1) << c.mode;
             EXPECT_EQ(port.TypeEntry(port.SelectedType()), c.selected);
             EXPECT_TRUE(port.MessageBoxes.empty()) << c.mode;
-            EXPECT_FALSE(cli.Outcome.Failed) << c.mode;
+            EXPECT_FALSE(cli.Outcome().Failed) << c.mode;
         } else {
             EXPECT_EQ(port.SelectedType(), -1) << c.mode;
             ASSERT_EQ(port.MessageBoxes.size(), 1u) << c.mode;
             EXPECT_EQ(port.MessageBoxes[0].Text, "Can´t find checksumtype.");
-            EXPECT_TRUE(cli.Outcome.Failed) << c.mode;
+            EXPECT_TRUE(cli.Outcome().Failed) << c.mode;
         }
     }
 }
@@ -115,14 +114,14 @@ TEST_F(CommandLineTest, LaterModeOverridesAndUnknownModeWarnsOnce) {
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "Tiger");
     EXPECT_TRUE(port.MessageBoxes.empty());  // silent
     EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (OTHER) parameter: Can´t find checksumtype"}));
-    EXPECT_TRUE(cli.Outcome.Failed);
+    EXPECT_TRUE(cli.Outcome().Failed);
 }
 
 TEST_F(CommandLineTest, ChecksumAloneComparesNothing) {
     Workbench& cli = Run({"-checksum:ABCD"});
     EXPECT_EQ(port.FieldText(Field::File_Checksumme), "ABCD");
     EXPECT_TRUE(port.MessageBoxes.empty());
-    EXPECT_TRUE(cli.Outcome.Failed);
+    EXPECT_TRUE(cli.Outcome().Failed);
 }
 
 TEST_F(CommandLineTest, MissingFileLeavesCreationUndone) {
@@ -132,7 +131,7 @@ TEST_F(CommandLineTest, MissingFileLeavesCreationUndone) {
     EXPECT_EQ(port.MessageBoxes[0].Text, "Can´t find file \r\n" + missing);
     EXPECT_EQ(port.FieldText(Field::Edit_Dateipfad), "");
     EXPECT_TRUE(cli.GeneratedChecksum.Value.empty());
-    EXPECT_TRUE(cli.Outcome.Failed);
+    EXPECT_TRUE(cli.Outcome().Failed);
 }
 
 TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
@@ -159,7 +158,7 @@ TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
         EXPECT_EQ(port.MessageBoxes[0].Text, c.box);
         EXPECT_NE(Windows1252ToUtf8(files.Files[kLogPath]).find("14.12.2024: " + c.log + "\r\n"), std::string::npos)
             << files.Files[kLogPath];
-        EXPECT_TRUE(cli.Outcome.Failed);
+        EXPECT_TRUE(cli.Outcome().Failed);
         EXPECT_EQ(files.Files.size(), 1u) << "the log alone";
     }
 }
@@ -179,7 +178,7 @@ TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
                          "No checksummentype selected.\r\nSearching a fitting checksumtype automaticly?",
                          "The checksum match with following checksumtype\r\nCRC-32"}));
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "CRC-32");
-    EXPECT_TRUE(cli.Outcome.NoMatch);
+    EXPECT_TRUE(cli.Outcome().NoMatch);
 }
 
 TEST_F(CommandLineTest, SilentRunCreatesSavesAndExits) {
@@ -192,7 +191,7 @@ TEST_F(CommandLineTest, SilentRunCreatesSavesAndExits) {
     ASSERT_TRUE(files.Files.count(sums));
     EXPECT_NE(files.Files[sums].find("Typ=CRC-32\r\nValue=" + cli.GeneratedChecksum.Value + "\r\n"),
               std::string::npos);
-    EXPECT_FALSE(cli.Outcome.Failed);
+    EXPECT_FALSE(cli.Outcome().Failed);
 }
 
 TEST_F(CommandLineTest, ShortNameSavesTheDisplayName) {
@@ -219,7 +218,7 @@ TEST_F(CommandLineTest, LoadThenFileReCreates) {
     // The loaded reference is replaced by the new digest; nothing is compared.
     EXPECT_EQ(port.FieldText(Field::File_Checksumme), Digest("CRC-32", "report", FormatHex));
     EXPECT_TRUE(port.MessageBoxes.empty());
-    EXPECT_FALSE(cli.Outcome.Failed);
+    EXPECT_FALSE(cli.Outcome().Failed);
 }
 
 }  // namespace
@@ -267,7 +266,7 @@ TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
             Workbench& cli = Run(c.arguments);
             traces[reuse] = {BoxTexts(),         port.StatusHistory,          LogEntries(),
                              cli.GeneratedChecksum.Value, port.FieldText(Field::File_Checksumme), port.SelectedType(),
-                             cli.Outcome.Failed, cli.Outcome.NoMatch,       cli.Outcome.OtherTypeMatched};
+                             cli.Outcome().Failed, cli.Outcome().NoMatch,       cli.Outcome().OtherTypeMatched};
             if (reuse) {
                 EXPECT_EQ(files.Opens[path], c.reads) << c.arguments[3];
             }

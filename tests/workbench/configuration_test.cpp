@@ -73,8 +73,8 @@ class ConfigurationTest : public WorkbenchTest {
 protected:
     // The language the window shows: every translated text of one column, and the picture of the other.
     void ExpectLanguage(bool german) {
-        EXPECT_EQ(wb.Config.German, german);
-        EXPECT_EQ(wb.Config.English, !german);
+        EXPECT_EQ(wb.ProgramConfig().German, german);
+        EXPECT_EQ(wb.ProgramConfig().English, !german);
         EXPECT_EQ(port.LanguagePicture, german ? "English" : "German");
         for (const LanguageText& row : kLanguageTexts) {
             EXPECT_EQ((port.ControlTexts[{row.Control, row.Property}]), german ? row.German : row.English)
@@ -179,9 +179,9 @@ TEST_F(ConfigurationTest, FlagsAndTheLogLocation) {
         files.Files.clear();
         files.Files[kConfig] = c.file;
         wb.LoadConfiguration();
-        EXPECT_EQ(wb.Config.ErrorLogMode, c.errorLogMode);
-        EXPECT_EQ(wb.Config.SilentMode, c.silentMode);
-        wb.Config.ErrorLogMode = true;
+        EXPECT_EQ(wb.ProgramConfig().ErrorLogMode, c.errorLogMode);
+        EXPECT_EQ(wb.ProgramConfig().SilentMode, c.silentMode);
+        wb.SetErrorLogMode(true);
         wb.WriteErrorLog("other", "m");
         EXPECT_EQ(files.Files.count(c.logFile), 1u);
     }
@@ -191,7 +191,7 @@ TEST_F(ConfigurationTest, AUserFolderStartsFromTheConfigurationBesideTheProgram)
     const std::string beside = "[Form]\r\nSilentMode=1\r\n[Language]\r\nEnglish=0\r\n";
     files.Files[kBesideProgram] = beside;
     wb.LoadConfiguration();
-    EXPECT_TRUE(wb.Config.SilentMode);
+    EXPECT_TRUE(wb.ProgramConfig().SilentMode);
     ExpectLanguage(true);
     EXPECT_EQ(files.Files[kConfig], "[Form]\r\nSilentMode=1\r\n[Language]\r\nEnglish=0\r\nGerman=1\r\n");
     EXPECT_EQ(files.Files[kBesideProgram], beside);
@@ -232,7 +232,7 @@ TEST_F(ConfigurationTest, ARefusedWriteLeavesTheFileAndTheWindowInItsLanguage) {
     } catch (const EWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "In " + path + " kann nicht geschrieben werden");
     }
-    EXPECT_TRUE(bench.Config.German);
+    EXPECT_TRUE(bench.ProgramConfig().German);
     EXPECT_EQ(port.LanguagePicture, "English");
     EXPECT_EQ(ReadFile(path), content);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)

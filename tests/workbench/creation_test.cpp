@@ -28,7 +28,7 @@ TEST_F(CreationTest, TextIsHashedAsWindows1252WithCrLfBetweenLines) {
         EXPECT_EQ(port.FieldText(Field::Edit_Checksumme), c.md5) << c.text;
     }
     EXPECT_TRUE(port.MessageBoxes.empty());
-    EXPECT_FALSE(wb.Outcome.Failed);
+    EXPECT_FALSE(wb.Outcome().Failed);
 }
 
 TEST_F(CreationTest, SuccessfulCreationsSetFieldGeneratedChecksumStatusAndSaveButtons) {
@@ -101,7 +101,7 @@ TEST_F(CreationTest, RefusedCreationReportsAndLeavesStateAsItWas) {
             port.SetFieldText(Field::File_Checksumme, "before");
             port.Status = "status before";
             wb.GeneratedChecksum = {"Tiger", "0123"};
-            wb.Outcome = {};
+            wb.ResetOutcome();
 
             c.textMode ? wb.Button_TextErstellenClick() : wb.Button_DateiErstellenClick();
 
@@ -118,7 +118,7 @@ TEST_F(CreationTest, RefusedCreationReportsAndLeavesStateAsItWas) {
             EXPECT_EQ(wb.GeneratedChecksum.Value, "0123");
             EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_TextSpeichern));
             EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_DateiSpeichern));
-            EXPECT_TRUE(wb.Outcome.Failed);
+            EXPECT_TRUE(wb.Outcome().Failed);
         }
     }
 }
@@ -141,7 +141,7 @@ TEST_F(CreationTest, EngineErrorEndsCreationWithFormerState) {
         SCOPED_TRACE(path);
         port.SetFieldText(Field::Edit_Dateipfad, path);
         port.SetFieldText(Field::File_Checksumme, "before");
-        wb.Outcome = {};
+        wb.ResetOutcome();
         try {
             wb.Button_DateiErstellenClick();
             FAIL() << "no error";
@@ -154,7 +154,7 @@ TEST_F(CreationTest, EngineErrorEndsCreationWithFormerState) {
         EXPECT_EQ(wb.GeneratedChecksum.Value, before.Value);
         EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_DateiSpeichern));
         EXPECT_TRUE(port.MessageBoxes.empty());
-        EXPECT_TRUE(wb.Outcome.Failed);
+        EXPECT_TRUE(wb.Outcome().Failed);
     }
 }
 
@@ -171,5 +171,5 @@ TEST_F(CreationTest, FileThatShrinksWhileReadGivesTheDigestOfWhatWasRead) {
     EXPECT_EQ(port.FieldText(Field::File_Checksumme),
               FindHashType("XOR-32")->HashStream(whatWasRead, -1, FormatHex));
     EXPECT_EQ(port.Status, "Checksum successful created");
-    EXPECT_FALSE(wb.Outcome.Failed);
+    EXPECT_FALSE(wb.Outcome().Failed);
 }

@@ -47,7 +47,7 @@ TEST_F(ErrorLogTest, AreaGivesLabel) {
 }
 
 TEST_F(ErrorLogTest, LoggingOffWritesNothing) {
-    wb.Config.ErrorLogMode = false;
+    wb.SetErrorLogMode(false);
     files.Files[kLogPath] = "earlier run";
     wb.WriteErrorLog("other", "m");
     wb.Button_TextVergleichenClick();  // an empty text fails
@@ -59,7 +59,7 @@ TEST_F(ErrorLogTest, SecondRunReplacesTheFirst) {
     wb.WriteErrorLog("other", "first run");
     {
         Workbench second(port, Environment());
-        second.Config = wb.Config;
+        second.SetProgramConfig(wb.ProgramConfig());
         today = "15.12.2024";
         second.WriteErrorLog("other", "second run");
     }
@@ -94,7 +94,7 @@ TEST_F(ErrorLogTest, RefusedWriteReachesCallerAndEntryGoesOutWithNextWrite) {
     // Through a handler: the dialog was shown, then the refused write ends the handler.
     EXPECT_THROW(wb.Button_TextErstellenClick(), EWriteError);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No checksumtype selected"});
-    EXPECT_TRUE(wb.Outcome.Failed);
+    EXPECT_TRUE(wb.Outcome().Failed);
 
     files.RefuseWrites = false;
     wb.WriteErrorLog("other", "written");
@@ -104,13 +104,13 @@ TEST_F(ErrorLogTest, RefusedWriteReachesCallerAndEntryGoesOutWithNextWrite) {
 }
 
 TEST_F(ErrorLogTest, SilentModeTurnsLoggingOnAfterStartUp) {
-    wb.Config.ErrorLogMode = false;
-    wb.Config.SilentMode = false;
+    wb.SetErrorLogMode(false);
+    wb.SetSilentMode(false);
     wb.ApplySilentMode();
-    EXPECT_FALSE(wb.Config.ErrorLogMode);
-    wb.Config.SilentMode = true;
+    EXPECT_FALSE(wb.ProgramConfig().ErrorLogMode);
+    wb.SetSilentMode(true);
     wb.ApplySilentMode();
-    EXPECT_TRUE(wb.Config.ErrorLogMode);
+    EXPECT_TRUE(wb.ProgramConfig().ErrorLogMode);
     wb.WriteErrorLog("other", "m");
     EXPECT_EQ(LogLines().size(), 6u);
 }
@@ -164,8 +164,8 @@ TEST_F(ErrorLogTest, OnDiskTheLogHoldsExactlyTheRunsLines) {
         WorkbenchEnvironment environment = Environment();
         environment.Files = system.get();
         Workbench run(port, environment);
-        run.Config = wb.Config;
-        run.Config.ErrorLogPath = disk.Path() + "/";
+        run.SetProgramConfig(wb.ProgramConfig());
+        run.SetErrorLogFile(disk.Path() + "/", wb.ProgramConfig().ErrorLogFileName);
         run.WriteErrorLog("other", "one");
         run.WriteErrorLog("parameter", "two");
         today = "15.12.2024";

@@ -7,23 +7,6 @@
 
 using namespace quandrel;
 
-namespace {
-
-// A stream over content that it owns.
-class OwnedMemoryStream final : public TStream {
-public:
-    explicit OwnedMemoryStream(std::string content) : m_content(std::move(content)), m_stream(m_content) {}
-    int64_t Size() override { return m_stream.Size(); }
-    void SeekToStart() override { m_stream.SeekToStart(); }
-    int64_t Read(uint8_t* buffer, int64_t count) override { return m_stream.Read(buffer, count); }
-
-private:
-    std::string m_content;
-    MemoryStream m_stream;
-};
-
-}  // namespace
-
 bool FakeFiles::Exists(const std::string& path) {
     return Files.contains(path) || Locked.contains(path) || Streams.contains(path) || FileExists(path);
 }

@@ -61,9 +61,9 @@ TEST_F(FurtherTypesTest, TypeSearchFindsSha256AfterTheFirst28) {
                   "14.12.2024: (OTHER) checksum do not match with checksumtype: Message Digest 5",
                   "14.12.2024: (FILEMODE - abc.txt) checksum matches with checksumtype: SHA-256"}));
     EXPECT_EQ(port.TypeEntry(port.Selection), "SHA-256");
-    EXPECT_EQ(wb.hm1.Algorithm(), "SHA-256");
-    EXPECT_TRUE(wb.Outcome.OtherTypeMatched);
-    EXPECT_FALSE(wb.Outcome.NoMatch);
+    EXPECT_EQ(wb.HashManager().Algorithm(), "SHA-256");
+    EXPECT_TRUE(wb.Outcome().OtherTypeMatched);
+    EXPECT_FALSE(wb.Outcome().NoMatch);
 }
 
 TEST_F(FurtherTypesTest, ChecksumFileKeepsTheDisplayName) {

@@ -28,12 +28,12 @@ protected:
         EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_DateiSpeichern));
         EXPECT_FALSE(port.SaveButtonEnabled(SaveButton::Button_TextSpeichern));
         EXPECT_EQ(port.Selection, selection);
-        EXPECT_TRUE(wb.Outcome.Failed);
+        EXPECT_TRUE(wb.Outcome().Failed);
     }
 };
 
 TEST_F(LongWorkTest, FileHashingRunsAsLongWorkWithTheCandidatesLeftDuringTheSearch) {
-    wb.SearchPlan = TypeSearch::OneByOne;
+    wb.SetSearchPlan(TypeSearch::OneByOne);
     Select("Message Digest 4");
     wb.Button_DateiErstellenClick();
     port.SetFieldText(Field::File_Checksumme, kMd5Abc);
@@ -80,7 +80,7 @@ TEST_F(LongWorkTest, CancelledCreationLeavesStateAsItWas) {
     for (bool german : {false, true}) {
         UseGerman(german);
         Select("Snefru-256");
-        wb.Outcome = {};
+        wb.ResetOutcome();
         port.LongWorks.clear();
         port.CancelLongWork = 0;
         wb.Button_DateiErstellenClick();
@@ -102,10 +102,10 @@ TEST_F(LongWorkTest, CancelledComparisonKeepsTheSelection) {
 TEST_F(LongWorkTest, CancelledSearchEndsWithoutAnswerAndKeepsTheSelection) {
     for (TypeSearch plan : {TypeSearch::OneByOne, TypeSearch::OneRead}) {
         for (int selection : {0, -1}) {
-            wb.SearchPlan = plan;
+            wb.SetSearchPlan(plan);
             port.MessageBoxes.clear();
             port.LongWorks.clear();
-            wb.Outcome = {};
+            wb.ResetOutcome();
             port.SelectType(selection);
             // After the selected type (when there is one): one by one, two search steps run and the
             // third is cancelled; in one read, the read is. Only the last type could match "before".

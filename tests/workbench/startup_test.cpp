@@ -6,9 +6,9 @@ using namespace quandrel;
 using StartupTest = WorkbenchTest;
 
 TEST_F(StartupTest, InitPathsPreparesTheWindow) {
-    EXPECT_EQ(wb.Config.ConfigFileName, "ChecksumConfig.ini");
-    EXPECT_EQ(wb.Config.ProgramPath, "/opt/quandrel/");
-    EXPECT_EQ(wb.Config.ConfigPath, "/home/user/.config/quandrel/");
+    EXPECT_EQ(wb.ProgramConfig().ConfigFileName, "ChecksumConfig.ini");
+    EXPECT_EQ(wb.ProgramConfig().ProgramPath, "/opt/quandrel/");
+    EXPECT_EQ(wb.ProgramConfig().ConfigPath, "/home/user/.config/quandrel/");
     EXPECT_EQ(wb.ConfigFile(), "/home/user/.config/quandrel/ChecksumConfig.ini");
     EXPECT_EQ(port.HintHidePause, 10000);
     EXPECT_EQ(port.Page, Mode::File);
@@ -24,7 +24,7 @@ TEST_F(StartupTest, InitPathsPreparesTheWindow) {
     environment.ConfigPath.clear();
     Workbench beside(port, environment);
     beside.InitPaths();
-    EXPECT_EQ(beside.Config.ConfigPath, "/opt/quandrel/");
+    EXPECT_EQ(beside.ProgramConfig().ConfigPath, "/opt/quandrel/");
 }
 
 TEST_F(StartupTest, ModeSwitches) {
@@ -44,7 +44,7 @@ TEST_F(StartupTest, StatusAndMessageBoxFollowTheLanguage) {
         EXPECT_EQ(port.MessageBoxes.back().Text, german ? "de" : "en");
     }
     // Silent mode shows nothing and answers Yes, even to an OK box.
-    wb.Config.SilentMode = true;
+    wb.SetSilentMode(true);
     const size_t shown = port.MessageBoxes.size();
     wb.ShowStatus("de", "silent");
     EXPECT_EQ(wb.ShowMessageBox("de", "en", mtError, Buttons::Ok), mrYes);

@@ -53,9 +53,9 @@ protected:
         if (!s.types.empty()) {
             port.Types = s.types;
         }
-        wb.SearchPlan = plan;
-        wb.hm1 = THashManager{};
-        wb.Outcome = {};
+        wb.SetSearchPlan(plan);
+        wb.HashManager() = THashManager{};
+        wb.ResetOutcome();
         UseGerman(s.german);
         port.RecordStatuses = true;
         port.StatusHistory.clear();
@@ -77,11 +77,11 @@ protected:
         const std::vector<std::string> log = LogEntries();
         t.log.assign(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end());
         t.selection = port.Selection;
-        t.algorithm = wb.hm1.Algorithm();
-        t.digest = wb.hm1.LastDigest();
-        t.failed = wb.Outcome.Failed;
-        t.noMatch = wb.Outcome.NoMatch;
-        t.otherTypeMatched = wb.Outcome.OtherTypeMatched;
+        t.algorithm = wb.HashManager().Algorithm();
+        t.digest = wb.HashManager().LastDigest();
+        t.failed = wb.Outcome().Failed;
+        t.noMatch = wb.Outcome().NoMatch;
+        t.otherTypeMatched = wb.Outcome().OtherTypeMatched;
         t.searchReads =
             static_cast<int>(std::count_if(port.LongWorks.begin(), port.LongWorks.end(),
                                            [](const WorkInfo& w) { return w.RemainingTypes >= 0; }));

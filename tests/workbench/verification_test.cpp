@@ -70,7 +70,7 @@ TEST_F(VerificationTest, InputChecksInOrder) {
             UseGerman(german);
             port.MessageBoxes.clear();
             port.Status = "status before";
-            wb.Outcome = {};
+            wb.ResetOutcome();
             const size_t logged = LogEntries().size();
             port.SetFieldText(c.source == Source::Text ? Field::Memo_Text : Field::Edit_Dateipfad,
                               c.source_text);
@@ -89,11 +89,11 @@ TEST_F(VerificationTest, InputChecksInOrder) {
                 if (*c.entry != '\0') {
                     EXPECT_EQ(LogEntries().back(), std::string("14.12.2024: ") + c.entry);
                 }
-                EXPECT_TRUE(wb.Outcome.Failed);
+                EXPECT_TRUE(wb.Outcome().Failed);
             } else {
                 EXPECT_EQ(LogEntries().size(), logged);
-                EXPECT_TRUE(wb.Outcome.NoMatch);
-                EXPECT_FALSE(wb.Outcome.Failed);
+                EXPECT_TRUE(wb.Outcome().NoMatch);
+                EXPECT_FALSE(wb.Outcome().Failed);
             }
             EXPECT_EQ(port.Selection, -1);
             EXPECT_EQ(port.Status, "status before");
@@ -112,7 +112,7 @@ TEST_F(VerificationTest, TextThatWindows1252CannotHoldIsRefusedBeforeHashing) {
               std::vector<std::string>{"14.12.2024: (TEXTMODE) text contains characters outside "
                                        "Windows-1252"});
     EXPECT_EQ(port.Status, "");
-    EXPECT_TRUE(wb.Outcome.Failed);
+    EXPECT_TRUE(wb.Outcome().Failed);
 }
 
 // A reference matches when it equals one of the six renderings whole, byte for byte.
@@ -164,7 +164,7 @@ TEST_F(VerificationTest, TextModeLogsMismatchBeforeAskingWhateverTheAnswer) {
     for (int answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer);
         port.MessageBoxes.clear();
-        wb.Outcome = {};
+        wb.ResetOutcome();
         Select("Message Digest 4");
         Prepare(Source::Text, kMd5Abc);
         const size_t logged = LogEntries().size();
@@ -185,8 +185,8 @@ TEST_F(VerificationTest, TextModeLogsMismatchBeforeAskingWhateverTheAnswer) {
         if (answer == mrNo) {
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMismatchGerman});
             EXPECT_EQ(port.Selection, 0);
-            EXPECT_TRUE(wb.Outcome.NoMatch);
-            EXPECT_FALSE(wb.Outcome.OtherTypeMatched);
+            EXPECT_TRUE(wb.Outcome().NoMatch);
+            EXPECT_FALSE(wb.Outcome().OtherTypeMatched);
         } else {
             EXPECT_EQ(BoxTexts(),
                       (std::vector<std::string>{kMismatchGerman,
@@ -194,8 +194,8 @@ TEST_F(VerificationTest, TextModeLogsMismatchBeforeAskingWhateverTheAnswer) {
                                                 "überein:\r\nMessage Digest 5"}));
             EXPECT_EQ(port.MessageBoxes[1].Type, mtInformation);
             EXPECT_EQ(port.Selection, 1);
-            EXPECT_FALSE(wb.Outcome.NoMatch);
-            EXPECT_TRUE(wb.Outcome.OtherTypeMatched);
+            EXPECT_FALSE(wb.Outcome().NoMatch);
+            EXPECT_TRUE(wb.Outcome().OtherTypeMatched);
         }
         EXPECT_EQ(port.Status, "Referenz-Checksumme wurde erfolgreich erstellt");
     }
@@ -209,10 +209,10 @@ TEST_F(VerificationTest, FileModeAsksFirstAndLogsOnlyWhenSearching) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMismatchEnglish});
     EXPECT_TRUE(LogLines().empty());
     EXPECT_EQ(port.Selection, 0);
-    EXPECT_TRUE(wb.Outcome.NoMatch);
+    EXPECT_TRUE(wb.Outcome().NoMatch);
 
     port.MessageBoxes.clear();
-    wb.Outcome = {};
+    wb.ResetOutcome();
     answers = {mrCancel};  // anything but No goes on
     wb.Button_DateiVergleichenClick();
     EXPECT_EQ(BoxTexts(),
@@ -224,23 +224,23 @@ TEST_F(VerificationTest, FileModeAsksFirstAndLogsOnlyWhenSearching) {
                   "14.12.2024: (FILEMODE - abc.txt) checksum matches with checksumtype: "
                   "Message Digest 5"}));
     EXPECT_EQ(port.Selection, 1);
-    EXPECT_TRUE(wb.Outcome.OtherTypeMatched);
-    EXPECT_FALSE(wb.Outcome.NoMatch);
+    EXPECT_TRUE(wb.Outcome().OtherTypeMatched);
+    EXPECT_FALSE(wb.Outcome().NoMatch);
 }
 
 TEST_F(VerificationTest, MissingTypeQuestionAnsweredYesSearches) {
     for (Source source : {Source::Text, Source::File}) {
         port.MessageBoxes.clear();
         port.Selection = -1;
-        wb.Outcome = {};
+        wb.ResetOutcome();
         Prepare(source, "900150983cd24fb0d6963f7d28e17f72");
         Compare(source);
         ASSERT_EQ(port.MessageBoxes.size(), 2u);
         EXPECT_EQ(port.MessageBoxes[1].Text,
                   "The checksum match with following checksumtype\r\nMessage Digest 5");
         EXPECT_EQ(port.Selection, 1);
-        EXPECT_FALSE(wb.Outcome.NoMatch);
-        EXPECT_FALSE(wb.Outcome.OtherTypeMatched) << "no type was selected";
+        EXPECT_FALSE(wb.Outcome().NoMatch);
+        EXPECT_FALSE(wb.Outcome().OtherTypeMatched) << "no type was selected";
     }
     EXPECT_EQ(LogEntries(), std::vector<std::string>{"14.12.2024: (FILEMODE - abc.txt) checksum matches with "
                                                      "checksumtype: Message Digest 5"});
@@ -256,7 +256,7 @@ TEST_F(VerificationTest, FailedSearchReportsLogsAndClearsSelection) {
     };
     for (const Case& c : cases) {
         port.MessageBoxes.clear();
-        wb.Outcome = {};
+        wb.ResetOutcome();
         Select("Message Digest 4");
         Prepare(c.source, "0000");
         wb.GeneratedChecksum = {"Tiger", "0123"};
@@ -266,7 +266,7 @@ TEST_F(VerificationTest, FailedSearchReportsLogsAndClearsSelection) {
         EXPECT_EQ(port.MessageBoxes[1].Type, mtError);
         EXPECT_EQ(LogEntries().back(), c.entry);
         EXPECT_EQ(port.Selection, -1);
-        EXPECT_TRUE(wb.Outcome.NoMatch);
+        EXPECT_TRUE(wb.Outcome().NoMatch);
         // A comparison never touches the generated checksum, the fields or the Save buttons.
         EXPECT_EQ(wb.GeneratedChecksum.Value, "0123");
         EXPECT_EQ(port.FieldText(c.source == Source::Text ? Field::Edit_Checksumme : Field::File_Checksumme),
@@ -285,7 +285,7 @@ TEST_F(VerificationTest, EmptyTypeListMatchesNothing) {
 }
 
 TEST_F(VerificationTest, SilentModeAnswersYesAndShowsNothing) {
-    wb.Config.SilentMode = true;
+    wb.SetSilentMode(true);
     Prepare(Source::File, kMd5Abc);
     wb.Button_DateiVergleichenClick();  // no type: searches at once
     EXPECT_EQ(port.Selection, 1);
@@ -310,11 +310,11 @@ TEST_F(VerificationTest, EngineErrorEndsComparisonWithSelectionKept) {
             Select(type);
         }
         const int selection = port.Selection;
-        wb.Outcome = {};
+        wb.ResetOutcome();
         EXPECT_THROW(wb.Button_DateiVergleichenClick(), EFileError);
         EXPECT_EQ(port.Status, "Creating reference-checksum...");
         EXPECT_EQ(port.Selection, selection);
-        EXPECT_TRUE(wb.Outcome.Failed);
+        EXPECT_TRUE(wb.Outcome().Failed);
     }
 }
 

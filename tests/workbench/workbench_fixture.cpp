@@ -32,9 +32,8 @@ WorkbenchTest::WorkbenchTest() : wb(port, Environment()) {
     };
     wb.InitPaths();
     UseGerman(false);
-    wb.Config.ErrorLogMode = true;
-    wb.Config.ErrorLogPath = "/logs/";
-    wb.Config.ErrorLogFileName = "ErrorLog.txt";
+    wb.SetErrorLogMode(true);
+    wb.SetErrorLogFile("/logs/", "ErrorLog.txt");
 }
 
 WorkbenchEnvironment WorkbenchTest::Environment() {
@@ -47,8 +46,7 @@ WorkbenchEnvironment WorkbenchTest::Environment() {
 }
 
 void WorkbenchTest::UseGerman(bool german) {
-    wb.Config.German = german;
-    wb.Config.English = !german;
+    wb.SetLanguage(german);
 }
 
 void WorkbenchTest::Select(const std::string& name) {

@@ -1,4 +1,4 @@
-// A workbench on the headless port with files in memory and a fake clock, after InitPaths, with
+// A workbench on the scripted port with files in memory and a fake clock, after InitPaths, with
 // logging on into /logs/ErrorLog.txt. Message boxes take their answers from a script; an empty
 // script answers Yes to a question and OK to anything else.
 #pragma once
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_files.h"
-#include "workbench/headless_port.h"
+#include "scripted_port.h"
 #include "workbench/workbench.h"
 
 class WorkbenchTest : public testing::Test {
@@ -30,7 +30,7 @@ protected:
     // The texts of the message boxes shown so far.
     std::vector<std::string> BoxTexts();
 
-    quandrel::HeadlessPort port;
+    ScriptedPort port;
     FakeFiles files;
     TempFolder folder;
     std::string today = "14.12.2024";
