@@ -4,6 +4,21 @@
 // of them are inlined into the kernels below, so no call ever passes one.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+#if defined(__clang__) && defined(__x86_64__)
+// Clang takes the target per function only: the shared headers first, without it, then the
+// folding templates, which this file instantiates for its own vectors, with it.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "hash/bytes.h"
+#include "hash/checksum_kernels.h"
+#include "hash/crc_fold_keys.h"
+#pragma clang attribute push(__attribute__((target("vpclmulqdq,avx512f,avx512bw,avx512vl,pclmul"))), apply_to = function)
+#endif
 #include "hash/crc_fold_wide.h"
 
 #if defined(__x86_64__)
@@ -50,3 +65,7 @@ struct Zmm {
 }  // namespace quandrel
 
 #endif  // __x86_64__
+
+#if defined(__clang__) && defined(__x86_64__)
+#pragma clang attribute pop
+#endif

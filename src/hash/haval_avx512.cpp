@@ -16,6 +16,10 @@
 // Every function of this file, from here on, may use AVX-512 F and VL; only the path table calls
 // into it, and only when the processor has them.
 #pragma GCC target("avx512f,avx512vl")
+#ifdef __clang__
+// Clang takes the target per function only.
+#pragma clang attribute push(__attribute__((target("avx512f,avx512vl"))), apply_to = function)
+#endif
 
 namespace quandrel {
 
@@ -307,4 +311,7 @@ template void HavalCompressAvx512<5>(uint32_t*, const uint8_t*, size_t);
 
 }  // namespace quandrel
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #endif  // __x86_64__

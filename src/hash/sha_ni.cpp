@@ -11,6 +11,10 @@
 // Every function of this file, from here on, may use these instructions; only the path table
 // calls into it, and only when the processor has them.
 #pragma GCC target("sha,ssse3,sse4.1")
+#ifdef __clang__
+// Clang takes the target per function only.
+#pragma clang attribute push(__attribute__((target("sha,ssse3,sse4.1"))), apply_to = function)
+#endif
 
 namespace quandrel::sha_vector {
 
@@ -64,4 +68,7 @@ template void CompressShaNi<true>(uint32_t*, const uint8_t*, size_t);
 
 }  // namespace quandrel::sha_vector
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #endif  // __x86_64__
