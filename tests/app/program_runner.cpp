@@ -27,6 +27,59 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
+ProgramRun RunProcess(std::vector<std::string> argv, const std::string& folder, const std::string& input,
+                      const std::vector<std::string>* environment) {
+    std::vector<char*> cargv;
+    for (std::string& a : argv) {
+        cargv.push_back(a.data());
+    }
+    cargv.push_back(nullptr);
+    std::vector<std::string> ownEnvironment = environment != nullptr ? *environment : std::vector<std::string>{};
+    std::vector<char*> cenv;
+    for (std::string& e : ownEnvironment) {
+        cenv.push_back(e.data());
+    }
+    cenv.push_back(nullptr);
+    // Standard error goes to a file, so that a program writing much of it never blocks.
+    char errorsFile[] = "/tmp/quandrel-errors-XXXXXX";
+    const int errors = mkstemp(errorsFile);
+    int out[2];
+    if (errors < 0 || pipe(out) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errors, 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(),
+                                     environment != nullptr ? cenv.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        close(errors);
+        unlink(errorsFile);
+        throw std::runtime_error("spawn " + argv[0]);
+    }
+    ProgramRun run;
+    run.Output = ReadAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    lseek(errors, 0, SEEK_SET);
+    run.Errors = ReadAll(errors);
+    close(errors);
+    unlink(errorsFile);
+    return run;
+}
+
 ProgramFolder::ProgramFolder() {
     char pattern[] = "/tmp/quandrel-program-XXXXXX";
     m_path = std::string(mkdtemp(pattern)) + "/";
@@ -68,42 +121,5 @@ ProgramRun ProgramFolder::Run(const std::vector<std::string>& arguments,
     }
     std::vector<std::string> argv{m_path + "quandrel"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : argv) {
-        cargv.push_back(a.data());
-    }
-    cargv.push_back(nullptr);
-    for (std::string& e : environment) {
-        cenv.push_back(e.data());
-    }
-    cenv.push_back(nullptr);
-
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) {
-        throw std::runtime_error("spawn");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    ProgramRun run;
-    // Standard error of these runs is small; read it after standard output.
-    run.Output = ReadAll(out[0]);
-    run.Errors = ReadAll(err[0]);
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    return RunProcess(std::move(argv), "", "/dev/null", &environment);
 }

@@ -13,6 +13,12 @@ struct ProgramRun {
     std::string Errors;
 };
 
+// Runs argv[0] (searched along PATH) in folder (empty: the current one) with standard input from
+// the file input; environment as given, or this process's when none is given.
+ProgramRun RunProcess(std::vector<std::string> argv, const std::string& folder = "",
+                      const std::string& input = "/dev/null",
+                      const std::vector<std::string>* environment = nullptr);
+
 class ProgramFolder {
 public:
     ProgramFolder();

@@ -1,75 +1,25 @@
 // The GNU-style command line beside the coreutils checksum programs and the other list writers:
 // each case runs both in the same folder and compares standard output byte for byte and the exit
 // status.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "program_runner.h"
 
 namespace {
 
-struct Result {
-    int Status = -1;
-    std::string Output;
-    std::string Errors;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-}
+using Result = ProgramRun;
 
 // Runs a program in a folder with standard input from a file (or /dev/null).
 Result RunIn(const std::string& folder, std::vector<std::string> argv, const std::string& input = "/dev/null") {
-    std::vector<char*> cargv;
-    for (std::string& a : argv) {
-        cargv.push_back(a.data());
-    }
-    cargv.push_back(nullptr);
-    const std::string errorsFile = folder + "/.errors";
-    int out[2];
-    if (pipe(out) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) {
-        throw std::runtime_error("spawn " + argv[0]);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    Result result;
-    result.Output = ReadAll(out[0]);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream errors(errorsFile, std::ios::binary);
-    result.Errors.assign(std::istreambuf_iterator<char>(errors), {});
-    std::filesystem::remove(errorsFile);
-    return result;
+    return RunProcess(std::move(argv), folder, input);
 }
 
 class SumsCompare : public testing::Test {
