@@ -14,6 +14,7 @@
 
 #include "hash/checksum_kernels.h"
 #include "hash/checksums.h"
+#include "test_support.h"
 
 using namespace quandrel;
 
@@ -26,14 +27,6 @@ struct Family {
     Kernel Definition;
     size_t Unit;  // lengths are multiples of it (XOR-32 takes whole words)
 };
-
-std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // Runs `path` over a copy of data at `offset` in a heap block that ends with the data.
 template <class Kernel, class Word>

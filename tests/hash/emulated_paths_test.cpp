@@ -17,19 +17,12 @@
 #include "hash/sha_ni_rounds.h"
 #include "hash/sha_paths.h"
 #include "instruction_models.h"
+#include "test_support.h"
 
 using namespace quandrel;
 using instruction_models::Xmm;
 
 namespace {
-
-std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // ---- the models against the real instructions ----
 

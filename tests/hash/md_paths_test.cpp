@@ -16,18 +16,11 @@
 #include "hash/cpu_features.h"
 #include "hash/sha.h"
 #include "hash/sha_paths.h"
+#include "test_support.h"
 
 using namespace quandrel;
 
 namespace {
-
-std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // The chaining words after `run` from `start`, the blocks at the end of an exact-size heap block
 // so that a path reading past them fails under AddressSanitizer.

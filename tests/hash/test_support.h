@@ -1,7 +1,11 @@
 // Shared helpers of the engine tests: registries filled once, temporary files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 // A file in a fresh temporary folder, removed with the folder at the end of the test.
 class TempFile {
@@ -14,3 +18,12 @@ private:
     std::string m_folder;
     std::string m_path;
 };
+
+// n bytes drawn from random.
+inline std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (uint8_t& b : bytes) {
+        b = static_cast<uint8_t>(random());
+    }
+    return bytes;
+}

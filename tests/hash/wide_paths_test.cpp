@@ -18,18 +18,11 @@
 #include "hash/snefru_tables.h"
 #include "hash/square.h"
 #include "hash/square_tables.h"
+#include "test_support.h"
 
 using namespace quandrel;
 
 namespace {
-
-std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // Splits n bytes into random pieces; a piece length is rounded down to a multiple of unit (the
 // last piece takes the rest).
