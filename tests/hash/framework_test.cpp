@@ -206,15 +206,6 @@ std::string HashInPieceBuffer(const HashClass& cls, const std::string& data) {
     return std::string(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
 }
 
-std::string RandomBytes(size_t size) {
-    std::mt19937 random(static_cast<unsigned>(size));
-    std::string data(size, '\0');
-    for (char& c : data) {
-        c = static_cast<char>(random());
-    }
-    return data;
-}
-
 TEST(HashStream, ChunkedReadingKeepsThePiecesAcrossChunkBoundaries) {
     // XOR-32 shows every slip in the pieces or their stale byte; read at offsets by two threads
     // and one chunk after the other.

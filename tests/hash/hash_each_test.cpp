@@ -12,6 +12,7 @@
 
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "test_support.h"
 
 using namespace quandrel;
 
@@ -47,15 +48,6 @@ private:
     int64_t m_position = 0;
     std::mt19937 m_random{7};
 };
-
-std::string RandomBytes(size_t size) {
-    std::mt19937 random(static_cast<unsigned>(size));
-    std::string data(size, '\0');
-    for (char& c : data) {
-        c = static_cast<char>(random());
-    }
-    return data;
-}
 
 std::vector<THashClass> Classes(const std::vector<std::string>& names) {
     std::vector<THashClass> classes;

@@ -27,3 +27,13 @@ inline std::vector<uint8_t> RandomBytes(std::mt19937& random, size_t n) {
     }
     return bytes;
 }
+
+// size bytes, the same for the same size.
+inline std::string RandomBytes(size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string data(size, '\0');
+    for (char& c : data) {
+        c = static_cast<char>(random());
+    }
+    return data;
+}
