@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ini.Content() == input);
     }
 
-    auto [section, key] = NamesFrom(input);
+    // Plain names, not a structured binding: clang 14 lets no lambda capture one.
+    const std::pair<std::string, std::string> names = NamesFrom(input);
+    const std::string& section = names.first;
+    const std::string& key = names.second;
     const std::vector<std::pair<std::string, std::string>> probes = {{"Info", "Version"},
                                                                      {"Info", "Dateityp"},
                                                                      {"Checksumme", "Typ"},

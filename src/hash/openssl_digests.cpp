@@ -27,23 +27,42 @@ constexpr size_t kAlgorithms = std::size(kNames);
 
 const AlgorithmName& NameOf(LibraryDigest algorithm) { return kNames[static_cast<size_t>(algorithm)]; }
 
-// Each algorithm is fetched once for the whole run (a fetch per object would cost more than hashing
-// a short text); nullptr where the library has none.
-const EVP_MD* Fetched(LibraryDigest algorithm) {
-    static const std::array<EVP_MD*, kAlgorithms> fetched = [] {
-        std::array<EVP_MD*, kAlgorithms> all{};
-        for (size_t i = 0; i < kAlgorithms; ++i) {
-            all[i] = EVP_MD_fetch(nullptr, kNames[i].Library, nullptr);
+// The library's functions, loaded by the first digest computed in a run.
+struct Crypto {
+    SharedLibrary Library{QUANDREL_LIBCRYPTO_SONAME};
+    decltype(&EVP_MD_fetch) MdFetch = Library.Function<decltype(&EVP_MD_fetch)>("EVP_MD_fetch");
+    decltype(&ERR_clear_error) ClearError = Library.Function<decltype(&ERR_clear_error)>("ERR_clear_error");
+    decltype(&EVP_MD_CTX_new) ContextNew = Library.Function<decltype(&EVP_MD_CTX_new)>("EVP_MD_CTX_new");
+    decltype(&EVP_MD_CTX_free) ContextFree = Library.Function<decltype(&EVP_MD_CTX_free)>("EVP_MD_CTX_free");
+    decltype(&EVP_DigestInit_ex2) Init = Library.Function<decltype(&EVP_DigestInit_ex2)>("EVP_DigestInit_ex2");
+    decltype(&EVP_DigestUpdate) Update = Library.Function<decltype(&EVP_DigestUpdate)>("EVP_DigestUpdate");
+    decltype(&EVP_DigestFinal_ex) Final = Library.Function<decltype(&EVP_DigestFinal_ex)>("EVP_DigestFinal_ex");
+    // Each algorithm is fetched once for the whole run (a fetch per object would cost more than
+    // hashing a short text); nullptr where the library has none.
+    std::array<EVP_MD*, kAlgorithms> Fetched{};
+
+    Crypto() {
+        if (!Library.Error().empty()) {
+            return;
         }
-        ERR_clear_error();
-        return all;
-    }();
-    return fetched[static_cast<size_t>(algorithm)];
+        for (size_t i = 0; i < kAlgorithms; ++i) {
+            Fetched[i] = MdFetch(nullptr, kNames[i].Library, nullptr);
+        }
+        ClearError();
+    }
+    bool Loaded() const { return Library.Error().empty(); }
+};
+
+const Crypto& CryptoLibrary() {
+    static const Crypto crypto;
+    return crypto;
 }
 
 // "SHA-256 cannot be computed: OpenSSL <what> SHA2-256<why>"
 [[noreturn]] void Fail(LibraryDigest algorithm, const char* what, const char* why = "") {
-    ERR_clear_error();
+    if (const Crypto& crypto = CryptoLibrary(); crypto.Loaded()) {
+        crypto.ClearError();
+    }
     const AlgorithmName& name = NameOf(algorithm);
     throw EHashUnavailable(std::string(name.Display) + " cannot be computed: OpenSSL " + what + " " + name.Library +
                            why);
@@ -52,9 +71,13 @@ const EVP_MD* Fetched(LibraryDigest algorithm) {
 }  // namespace
 
 struct TLibraryDigest::Context {
-    EVP_MD_CTX* Digest = EVP_MD_CTX_new();
-    bool Started = false;  // between Reset and Finish; the library must not see other calls
-    ~Context() { EVP_MD_CTX_free(Digest); }
+    EVP_MD_CTX* Digest = nullptr;  // made by the first Reset
+    bool Started = false;          // between Reset and Finish; the library must not see other calls
+    ~Context() {
+        if (Digest != nullptr) {
+            CryptoLibrary().ContextFree(Digest);
+        }
+    }
 };
 
 TLibraryDigest::TLibraryDigest(LibraryDigest algorithm)
@@ -64,25 +87,33 @@ TLibraryDigest::~TLibraryDigest() { SecureWipe(m_digest.data(), m_digest.size())
 
 void TLibraryDigest::Reset() {
     m_context->Started = false;
-    const EVP_MD* md = Fetched(m_algorithm);
+    const Crypto& crypto = CryptoLibrary();
+    if (!crypto.Loaded()) {
+        const AlgorithmName& name = NameOf(m_algorithm);
+        throw EHashUnavailable(std::string(name.Display) + " cannot be computed: " + crypto.Library.Error());
+    }
+    const EVP_MD* md = crypto.Fetched[static_cast<size_t>(m_algorithm)];
     if (md == nullptr) {
         Fail(m_algorithm, "offers no", " here (is its default provider missing?)");
     }
-    if (m_context->Digest == nullptr || EVP_DigestInit_ex2(m_context->Digest, md, nullptr) != 1) {
+    if (m_context->Digest == nullptr) {
+        m_context->Digest = crypto.ContextNew();
+    }
+    if (m_context->Digest == nullptr || crypto.Init(m_context->Digest, md, nullptr) != 1) {
         Fail(m_algorithm, "could not start");
     }
     m_context->Started = true;
 }
 
 void TLibraryDigest::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    if (!m_context->Started || EVP_DigestUpdate(m_context->Digest, data, static_cast<size_t>(length)) != 1) {
+    if (!m_context->Started || CryptoLibrary().Update(m_context->Digest, data, static_cast<size_t>(length)) != 1) {
         Fail(m_algorithm, "refused the input of");
     }
 }
 
 void TLibraryDigest::Finish() {
     unsigned int size = 0;
-    if (!m_context->Started || EVP_DigestFinal_ex(m_context->Digest, m_digest.data(), &size) != 1 ||
+    if (!m_context->Started || CryptoLibrary().Final(m_context->Digest, m_digest.data(), &size) != 1 ||
         static_cast<int32_t>(size) != DigestSize()) {
         SecureWipe(m_digest.data(), m_digest.size());
         Fail(m_algorithm, "could not finish");

@@ -5,23 +5,18 @@
 //   ClassOf<THash_SHA256>().HashText("abc", FormatHex);
 //   // "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"
 //
-// The digests are the published algorithms' and take the input in any pieces. When the library
-// cannot compute an algorithm here (its provider is not installed), Reset raises
-// EHashUnavailable: no digest is ever made up.
+// The digests are the published algorithms' and take the input in any pieces. The library is
+// loaded by the first Reset. When it cannot compute an algorithm here (the library or its provider
+// is not installed), Reset raises EHashUnavailable: no digest is ever made up.
 #pragma once
 
 #include <array>
 #include <memory>
 
 #include "hash/hash.h"
+#include "hash/shared_library.h"
 
 namespace quandrel {
-
-// A type that cannot be computed on this system, with a message naming the type and the cause.
-class EHashUnavailable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The algorithms taken from the library, in the order of the type list.
 enum class LibraryDigest {

@@ -1,5 +1,7 @@
 #include "hash/xxhash_digests.h"
 
+// The library's code is compiled in from its header, so that no shared library is loaded at start-up.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <new>

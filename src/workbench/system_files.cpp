@@ -116,12 +116,18 @@ public:
             if (RecoveryPending(m_calls, file.Status) && !CompleteRewrite(m_calls, *target, file)) {
                 return false;
             }
-            const std::optional<std::string> next = change(ReadBounded(file, limit));
+            const FileText current = ReadBounded(file, limit);
+            const std::optional<std::string> next = change(current);
             if (!next) {
                 return true;
             }
             if (!m_calls.MayWrite(*target)) {
                 return false;
+            }
+            // The content already there is not written again: the file stays as it is, byte for
+            // byte, and a run that stores an unchanged setting costs no wait for the disk.
+            if (current.Complete && *next == current.Bytes) {
+                return true;
             }
             // A rename would split a file from its other names.
             if (file.Status.st_nlink > 1 || !m_calls.MayWrite(folder)) {

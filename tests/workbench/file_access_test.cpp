@@ -416,6 +416,26 @@ TEST_F(FileAccessTest, RefusesWhatItMayNotOrCannotReplace) {
     EXPECT_EQ(Names(), (std::set<std::string>{"locked", "folder", "fifo", "closed"}));
 }
 
+TEST_F(FileAccessTest, AnUnchangedContentIsNotWrittenAgainButStillNeedsWriteAccess) {
+    const std::string content = "[Language]\r\nGerman=0\r\nEnglish=1\r\n";
+    Write(Path("config"), content);
+    const ino_t inode = Stat(Path("config")).st_ino;
+    SystemCalls calls = Calls();
+    calls.WriteAt = [](int, const void*, size_t, off_t) -> ssize_t {
+        ADD_FAILURE() << "nothing is written";
+        errno = EIO;
+        return -1;
+    };
+    std::unique_ptr<FileAccess> files = MakeSystemFileAccess(calls);
+    EXPECT_TRUE(files->Update(Path("config"), 1024, [&](const FileText&) { return std::optional<std::string>(content); }));
+    EXPECT_EQ(Stat(Path("config")).st_ino, inode) << "the file was not replaced";
+    EXPECT_EQ(Names(), (std::set<std::string>{"config"}));
+
+    std::unique_ptr<FileAccess> refused = MakeSystemFileAccess(Refusing(Calls(), {Path("config")}));
+    EXPECT_FALSE(refused->Update(Path("config"), 1024, [&](const FileText&) { return std::optional<std::string>(content); }))
+        << "a file the user may not write is refused as before, even where nothing would change";
+}
+
 TEST_F(FileAccessTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
     const std::string old = "[Info]\r\nVersion=1.0\r\n";
     struct Case {
