@@ -124,6 +124,45 @@ int RunFileBench(const std::string& memoryBuffer, const std::string& filter, int
     return missed;
 }
 
+// The search for a reference that a type late in the list matches, beside hashing with that type
+// alone: the first match of 128 bits or more ends the search.
+int RunMatchingSearch(const CachedFile& file, const std::vector<HashTypeItem>& types, int rounds) {
+    std::printf("\n| reference | type alone s | search s | ratio | goal | |\n| --- | ---: | ---: | ---: | ---: | --- |\n");
+    int missed = 0;
+    for (const char* name : {"SHA-256", "BLAKE3"}) {
+        const THashClass cls = FindHashType(name);
+        const std::string reference = cls->HashFile(file.Path(), FormatHexLower);
+        const double alone = BestOf(rounds, [&] { cls->HashFile(file.Path(), FormatCopy); });
+        HeadlessPort port;
+        WorkbenchEnvironment environment;
+        environment.ProgramPath = "/nonexistent/";
+        environment.ConfigPath = "/nonexistent/";
+        environment.ShortDate = [] { return std::string("-"); };
+        Workbench bench(port, environment);
+        bench.SetSilentMode(true);
+        for (const HashTypeItem& type : types) {
+            port.Types.push_back(type.Name);
+        }
+        port.SetFieldText(Field::Edit_Dateipfad, file.Path());
+        port.SetFieldText(Field::File_Checksumme, reference);
+        const double search = BestOf(rounds, [&] {
+            port.SelectType(-1);
+            bench.Button_DateiVergleichenClick();
+        });
+        if (port.SelectedType() < 0 || port.TypeEntry(port.SelectedType()) != name) {
+            std::fprintf(stderr, "the search did not find %s\n", name);
+            return missed + 1;
+        }
+        const double ratio = search / alone;
+        const bool ok = ratio <= 1.2;
+        missed += ok ? 0 : 1;
+        std::printf("| %s of the file | %.2f | %.2f | %.2fx | <= 1.20x | %s |\n", name, alone, search, ratio,
+                    ok ? "ok" : "BELOW");
+        std::fflush(stdout);
+    }
+    return missed;
+}
+
 int RunSearchBench(const std::string& memoryBuffer, int rounds) {
     const CachedFile file;
     std::vector<HashTypeItem> types;
@@ -196,5 +235,5 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
                     counted.size(), sum, slowest, read, bound, search, ratio, ok ? "ok" : "BELOW");
         std::fflush(stdout);
     }
-    return missed;
+    return missed + RunMatchingSearch(file, types, rounds);
 }
