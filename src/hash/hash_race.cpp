@@ -84,19 +84,19 @@ public:
             if (ended) {
                 digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()), runner.Hash->DigestSize());
             }
-            // The test runs without the lock: it may take a while, and the other thread goes on.
+            lock.lock();
+            // The test runs under the lock, so that no thread takes on another chunk once it has
+            // said that the work ends; it only compares a digest.
             bool stop = false;
-            if (digest) {
+            if (digest && m_finished) {
                 try {
-                    stop = m_finished && m_finished(static_cast<size_t>(pick), *digest);
+                    stop = m_finished(static_cast<size_t>(pick), *digest);
                 } catch (...) {
-                    lock.lock();
                     runner.Busy = false;
                     Fail(std::current_exception());
                     return;
                 }
             }
-            lock.lock();
             runner.Busy = false;
             runner.Absorbed += filled;
             if (filled > 0) {

@@ -13,8 +13,9 @@
 namespace quandrel {
 
 // Called on a hashing thread as soon as a type has absorbed the whole input, with its index among
-// the classes and its raw digest; true ends the work. Called for several types at once: it must
-// only read what it shares.
+// the classes and its raw digest; true ends the work: no thread takes on another chunk after it.
+// Called for one type at a time, while the other threads wait to take on their next chunk: it
+// should be quick.
 using EachFinished = std::function<bool(size_t index, const ByteString& digest)>;
 
 // As HashStreamWithEach, but the work ends as soon as `finished` returns true: the types still
