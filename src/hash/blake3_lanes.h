@@ -168,9 +168,46 @@ QUANDREL_B3_INLINE W LoadQuarters(const uint8_t* p, size_t stride, int q) {
     }
 }
 
+// Sixteen blocks, one 64-byte row each, into sixteen columns: pairs of words interleaved, then
+// pairs of pairs, then the 128-bit quarters as a 4x4 matrix. Sixty-four shuffles for sixteen loads.
+QUANDREL_B3_INLINE void TransposeRows(const uint8_t* inputs, size_t stride, size_t offset, Sixteen* m) {
+    Sixteen r[16];
+    for (int j = 0; j < 16; ++j) {
+        std::memcpy(&r[j], inputs + j * stride + offset, 64);
+    }
+    // u[4g + c]: in quarter q, word 4q + c of rows 4g..4g+3.
+    Sixteen u[16];
+    for (int g = 0; g < 4; ++g) {
+        const Sixteen* row = r + 4 * g;
+        const Sixteen lo01 = __builtin_shufflevector(row[0], row[1], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+        const Sixteen hi01 = __builtin_shufflevector(row[0], row[1], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+        const Sixteen lo23 = __builtin_shufflevector(row[2], row[3], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+        const Sixteen hi23 = __builtin_shufflevector(row[2], row[3], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+        u[4 * g + 0] = __builtin_shufflevector(lo01, lo23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+        u[4 * g + 1] = __builtin_shufflevector(lo01, lo23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+        u[4 * g + 2] = __builtin_shufflevector(hi01, hi23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+        u[4 * g + 3] = __builtin_shufflevector(hi01, hi23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+    }
+    // m[4q + c] = quarter q of u[c], u[4 + c], u[8 + c], u[12 + c].
+    for (int c = 0; c < 4; ++c) {
+        const Sixteen lo01 = __builtin_shufflevector(u[c], u[4 + c], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+        const Sixteen hi01 = __builtin_shufflevector(u[c], u[4 + c], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
+        const Sixteen lo23 = __builtin_shufflevector(u[8 + c], u[12 + c], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+        const Sixteen hi23 = __builtin_shufflevector(u[8 + c], u[12 + c], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
+        m[c] = __builtin_shufflevector(lo01, lo23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+        m[4 + c] = __builtin_shufflevector(lo01, lo23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+        m[8 + c] = __builtin_shufflevector(hi01, hi23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+        m[12 + c] = __builtin_shufflevector(hi01, hi23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+    }
+}
+
 // m[j] = word j of the 64-byte block at `offset` of each input.
 template <class W>
 QUANDREL_B3_INLINE void LoadMessages(const uint8_t* inputs, size_t stride, size_t offset, W* m) {
+    if constexpr (kLanes<W> == 16) {
+        TransposeRows(inputs, stride, offset, m);
+        return;
+    }
     for (int g = 0; g < 4; ++g) {
         for (int q = 0; q < 4; ++q) {
             m[4 * g + q] = LoadQuarters<W>(inputs + offset + 16 * g, stride, q);
@@ -213,6 +250,11 @@ QUANDREL_B3_INLINE void HashChunkLanes(const uint8_t* input, uint64_t counter, u
     for (size_t block = 0; block < kChunkLength / kBlockLength; ++block) {
         W m[16];
         LoadMessages(input, kChunkLength, block * kBlockLength, m);
+        // The same block of the chunks that follow these: a run of chunks is read from memory
+        // one kernel's width ahead, many lines at a time.
+        for (int i = 0; i < kLanes<W>; ++i) {
+            __builtin_prefetch(input + (kLanes<W> + i) * kChunkLength + block * kBlockLength);
+        }
         const uint32_t flags = (block == 0 ? kChunkStart : 0) |
                                (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
         CompressWords(h, m, counterLow, counterHigh, Splat<W>(kBlockLength), Splat<W>(flags));
