@@ -223,9 +223,9 @@ QUANDREL_B3_INLINE void StoreChainingValues(W* h, uint8_t* out) {
         TransposeQuarters(h + 4 * g);
         for (int q = 0; q < 4; ++q) {
             for (int k = 0; k < kLanes<W> / 4; ++k) {
-                const Quad part = {h[4 * g + q][4 * k], h[4 * g + q][4 * k + 1], h[4 * g + q][4 * k + 2],
-                                   h[4 * g + q][4 * k + 3]};
-                std::memcpy(out + (4 * k + q) * kCvLength + 16 * g, &part, 16);
+                // Quarter k as it lies in the vector: one extract, not four word moves.
+                std::memcpy(out + (4 * k + q) * kCvLength + 16 * g,
+                            reinterpret_cast<const uint8_t*>(&h[4 * g + q]) + 16 * k, 16);
             }
         }
     }
@@ -253,7 +253,9 @@ QUANDREL_B3_INLINE void HashChunkLanes(const uint8_t* input, uint64_t counter, u
         // The same block of the chunks that follow these: a run of chunks is read from memory
         // one kernel's width ahead, many lines at a time.
         for (int i = 0; i < kLanes<W>; ++i) {
-            __builtin_prefetch(input + (kLanes<W> + i) * kChunkLength + block * kBlockLength);
+            // (As an address: it may lie past the input's end, where a prefetch is harmless.)
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(input) +
+                                                             (kLanes<W> + i) * kChunkLength + block * kBlockLength));
         }
         const uint32_t flags = (block == 0 ? kChunkStart : 0) |
                                (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
