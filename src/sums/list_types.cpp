@@ -87,7 +87,18 @@ THashClass ClassOfTypeName(std::string_view name) {
     if (SameIgnoringCase(name, "sfv")) {
         return FindHashTypeByAnyName("CRC32");
     }
-    return FindHashTypeByAnyName(name);
+    if (THashClass cls = FindHashTypeByAnyName(name)) {
+        return cls;
+    }
+    // Every tag that BsdTag writes reads back as its type, also where no short name matches it.
+    std::vector<HashTypeItem> types;
+    FillHashTypeList(types);
+    for (const HashTypeItem& type : types) {
+        if (SameIgnoringCase(BsdTag(type.Class), name)) {
+            return type.Class;
+        }
+    }
+    return nullptr;
 }
 
 std::string BsdTag(THashClass cls) {

@@ -1,6 +1,7 @@
 #include "workbench/long_work.h"
 
 #include "hash/hash_each.h"
+#include "hash/hash_race.h"
 #include "workbench/workbench.h"
 
 namespace quandrel {
@@ -50,17 +51,17 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
     }
 }
 
-std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
-                                                   std::span<const THashClass> classes,
-                                                   const WorkInfo& info) {
-    std::vector<ByteString> digests;
+std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
+                                                                  std::span<const THashClass> classes,
+                                                                  const WorkInfo& info, const EachFinished& finished) {
+    std::vector<std::optional<ByteString>> digests;
     FileAccess& files = bench.Files();
     bench.Port().RunLongWork(
         [&](WorkProgress& progress) {
             std::unique_ptr<TStream> file = files.OpenForReading(path);
-            digests = HashStreamWithEach(
+            digests = HashStreamUntil(
                 *file, file->Size(), classes, HashThreadCount(),
-                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); });
+                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); }, finished);
         },
         info);
     return digests;

@@ -1,11 +1,13 @@
 // Hashing a file as a long operation of the window: with progress, and cancellable by the user.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "hash/hash.h"
+#include "hash/hash_race.h"
 #include "workbench/window_port.h"
 
 namespace quandrel {
@@ -21,10 +23,13 @@ WorkInfo FileWorkInfo(const Workbench& bench, int remainingTypes = -1);
 // last digest is then left as a failed read leaves it.
 void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInfo& info);
 
-// Reads the file once as one long operation and returns its raw digest with each class, on all
-// cores. Throws what reading throws, and EOperationCancelled when the user cancelled.
-std::vector<ByteString> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
-                                                   std::span<const THashClass> classes, const WorkInfo& info);
+// Hashes the file with each class as one long operation, on all cores, and returns the raw
+// digests; the work ends early when `finished` says so (see HashStreamUntil), leaving the types
+// still running without a digest. Throws what reading throws, and EOperationCancelled when the
+// user cancelled.
+std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
+                                                                  std::span<const THashClass> classes,
+                                                                  const WorkInfo& info, const EachFinished& finished);
 
 // Shows and logs that the user cancelled the running operation.
 void ReportCancelled(Workbench& bench);

@@ -13,4 +13,9 @@ bool CouldRender(std::string_view referenceBytes, int32_t digestSize) {
     });
 }
 
+bool RendersAs(const ByteString& digest, std::string_view referenceBytes) {
+    return std::any_of(std::begin(kReferenceFormats), std::end(kReferenceFormats),
+                       [&](int32_t formatId) { return EncodeDigest(digest, formatId) == referenceBytes; });
+}
+
 }  // namespace quandrel

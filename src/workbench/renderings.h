@@ -17,4 +17,7 @@ inline constexpr int32_t kReferenceFormats[] = {FormatCopy,   FormatHex, FormatH
 // the digest's size alone.
 bool CouldRender(std::string_view referenceBytes, int32_t digestSize);
 
+// Whether one of the renderings of the raw digest is the reference's Windows-1252 bytes.
+bool RendersAs(const ByteString& digest, std::string_view referenceBytes);
+
 }  // namespace quandrel

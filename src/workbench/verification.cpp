@@ -9,6 +9,13 @@
 
 namespace quandrel {
 
+namespace {
+
+// Digests from this size on are taken to differ between different functions.
+constexpr int32_t kStrongDigestBytes = 16;
+
+}  // namespace
+
 void Workbench::Button_TextVergleichenClick() { Compare(Source::Text); }
 
 void Workbench::Button_DateiVergleichenClick() { Compare(Source::File); }
@@ -26,12 +33,7 @@ bool Workbench::MatchesReference(const std::string& reference) {
     if (!bytes) {
         return false;
     }
-    for (int32_t formatId : kReferenceFormats) {
-        if (hm1.DigestText(formatId) == *bytes) {
-            return true;
-        }
-    }
-    return false;
+    return RendersAs(hm1.LastDigest(), *bytes);
 }
 
 bool Workbench::TryType(Source source, int index, const std::string& reference, int remainingTypes) {
@@ -76,10 +78,12 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     std::vector<THashClass> entryClass(count);
     std::vector<bool> candidate(count);
     std::vector<THashClass> classes;
+    bool onlyStrongCandidates = referenceBytes.has_value();
     for (int i = 0; i < count; ++i) {
         entryClass[i] = HashClassOfName(m_port.TypeEntry(i));
-        candidate[i] =
-            i == count - 1 || (referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize));
+        const bool couldMatch = referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize);
+        onlyStrongCandidates = onlyStrongCandidates && (!couldMatch || entryClass[i]->DigestSize >= kStrongDigestBytes);
+        candidate[i] = i == count - 1 || couldMatch;
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
             classes.push_back(entryClass[i]);
         }
@@ -89,9 +93,16 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     // leaves the status and the manager as they would be left there.
     ShowStatus(MessageId::CreatingReference);
     hm1.SetAlgorithm(m_port.TypeEntry(0));
-    const std::vector<ByteString> digests =
+    // Where every type that could match has a digest of 128 bits or more, the first match ends the
+    // search: a type still running could only match as well if two such functions gave this file
+    // the same digest. The types still running then have no digest and count as not matching.
+    const auto endsSearch = [&referenceBytes](size_t /*index*/, const ByteString& digest) {
+        return RendersAs(digest, *referenceBytes);
+    };
+    const std::vector<std::optional<ByteString>> digests =
         HashFileWithEachAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), classes,
-                                   FileWorkInfo(*this, static_cast<int>(classes.size())));
+                                   FileWorkInfo(*this, static_cast<int>(classes.size())),
+                                   onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
 
     // Then each type in list order, as if it had been hashed in its turn, up to the first match.
     for (int i = 0; i < count; ++i) {
@@ -102,9 +113,11 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
         ShowStatus(MessageId::ReferenceCreated);
         if (candidate[i]) {
             const auto at = std::find(classes.begin(), classes.end(), entryClass[i]) - classes.begin();
-            hm1.AdoptDigest(digests[at]);
-            if (MatchesReference(reference)) {
-                return i;
+            if (digests[at]) {
+                hm1.AdoptDigest(*digests[at]);
+                if (MatchesReference(reference)) {
+                    return i;
+                }
             }
         }
     }

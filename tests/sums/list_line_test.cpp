@@ -114,6 +114,19 @@ TEST_F(ListLineTest, ListNamesGiveTheType) {
     }
 }
 
+TEST_F(ListLineTest, EveryTypesTagReadsBackAsThatType) {
+    std::vector<HashTypeItem> types;
+    FillHashTypeList(types);
+    for (const HashTypeItem& type : types) {
+        const std::string tag = BsdTag(type.Class);
+        EXPECT_EQ(ClassOfTypeName(tag), type.Class) << tag;
+        ListLineReader reader(nullptr, false);
+        const ListLine line = reader.Parse(tag + " (x) = " + std::string(2 * type.Class->DigestSize, '0'));
+        EXPECT_EQ(line.What, ListLine::Kind::Entry) << tag;
+        EXPECT_EQ(line.Class, type.Class) << tag;
+    }
+}
+
 TEST_F(ListLineTest, Crc32IsWrittenMostSignificantByteFirst) {
     THashClass crc32 = FindHashType("CRC-32");
     const std::string digest = crc32->HashText("123456789", 1);  // the engine's bytes

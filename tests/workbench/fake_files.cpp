@@ -54,21 +54,29 @@ AppendResult FakeFiles::Append(const std::string& path, std::string_view content
     return AppendResult::Appended;
 }
 
-FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter)
-    : m_name(std::move(name)), m_data(std::move(data)), m_claimed(claimed), m_failAfter(failAfter) {}
+FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter, bool atOffsets)
+    : m_name(std::move(name)), m_data(std::move(data)), m_claimed(claimed), m_failAfter(failAfter),
+      m_atOffsets(atOffsets) {}
 
-int64_t FaultyStream::Read(uint8_t* buffer, int64_t count) {
-    if (m_failAfter >= 0 && m_position >= m_failAfter) {
+int64_t FaultyStream::Deliver(uint8_t* buffer, int64_t count, int64_t offset) const {
+    if (m_failAfter >= 0 && offset >= m_failAfter) {
         throw EFileError("Datei " + m_name + " kann nicht gelesen werden");
     }
-    int64_t n = std::min(count, static_cast<int64_t>(m_data.size()) - m_position);
+    int64_t n = std::clamp<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0, count);
     if (m_failAfter >= 0) {
-        n = std::min(n, m_failAfter - m_position);
+        n = std::min(n, m_failAfter - offset);
     }
-    std::copy_n(m_data.data() + m_position, n, buffer);
+    std::copy_n(m_data.data() + offset, n, buffer);
+    return n;
+}
+
+int64_t FaultyStream::Read(uint8_t* buffer, int64_t count) {
+    const int64_t n = Deliver(buffer, count, m_position);
     m_position += n;
     return n;
 }
+
+int64_t FaultyStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) { return Deliver(buffer, count, offset); }
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quandrel-workbench-XXXXXX").string();

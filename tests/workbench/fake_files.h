@@ -38,16 +38,23 @@ public:
 // would, naming the file.
 class FaultyStream final : public quandrel::TStream {
 public:
-    FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter = -1);
+    // atOffsets: the stream also reads at offsets, failing for the bytes from failAfter on.
+    FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter = -1, bool atOffsets = false);
     int64_t Size() override { return m_claimed; }
     void SeekToStart() override { m_position = 0; }
     int64_t Read(uint8_t* buffer, int64_t count) override;
+    bool ReadsAtOffsets() const override { return m_atOffsets; }
+    int64_t Position() override { return m_position; }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override;
 
 private:
+    int64_t Deliver(uint8_t* buffer, int64_t count, int64_t offset) const;
+
     std::string m_name;
     std::string m_data;
     int64_t m_claimed;
     int64_t m_failAfter;
+    bool m_atOffsets;
     int64_t m_position = 0;
 };
 

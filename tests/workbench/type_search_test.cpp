@@ -106,8 +106,17 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
     files.Streams["/faulty.bin"] = [] {
         return std::make_unique<FaultyStream>("/faulty.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7);
     };
+    // The same faults on streams that also read at offsets, where each type reads for itself.
+    files.Streams["/shrunk-at.bin"] = [&] {
+        return std::make_unique<FaultyStream>("/shrunk-at.bin", shrunk, 3 << 20, -1, true);
+    };
+    files.Streams["/faulty-at.bin"] = [] {
+        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7, true);
+    };
     MemoryStream shrunkStream(shrunk);
     const std::string shrunkXor32 = FindHashType("XOR-32")->HashStream(shrunkStream, 3 << 20, FormatHex);
+    shrunkStream.SeekToStart();
+    const std::string shrunkSha3 = FindHashType("SHA3-256")->HashStream(shrunkStream, 3 << 20, FormatHex);
 
     const Scenario scenarios[] = {
         {"another type than the selected", abc, Rendering("Message Digest 5", abc, FormatHex),
@@ -124,6 +133,13 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a file that cannot be opened", "/locked.bin", "00", ""},
         {"a read error midway", "/faulty.bin", "00", "Message Digest 4"},
         {"a file that shrank while read", "/shrunk.bin", shrunkXor32, ""},
+        // References of 128 bits or more: the first match ends the search.
+        {"a late type whose slower namesakes come first", big, Rendering("SHA-256", big, FormatHex), ""},
+        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower), "SHA-256"},
+        {"a match among the last", big, Rendering("BLAKE3", big, FormatMime64), "", true},
+        {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
+        {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
+        {"a file that shrank, each type reading", "/shrunk-at.bin", shrunkSha3, "CRC-32"},
         {"entries without a type, twice the same",
          abc,
          Rendering("Ripe Message Digest 256", abc, FormatHex),

@@ -1,0 +1,254 @@
+#include "hash/hash_race.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "hash/pieces.h"
+
+namespace quandrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One type on its way through the input.
+struct Runner {
+    std::unique_ptr<THash> Hash;
+    bool TakesWholeChunks = false;
+    int64_t Absorbed = 0;     // bytes of the input
+    double SecondsPerByte = 0;  // as measured so far; 0 until a chunk was timed
+    bool Busy = false;
+    bool Done = false;
+};
+
+class Race {
+public:
+    Race(TStream& stream, int64_t size, std::span<const THashClass> classes, const EachFinished& finished)
+        : m_stream(stream), m_start(stream.Position()), m_size(size), m_finished(finished),
+          m_digests(classes.size()) {
+        for (THashClass cls : classes) {
+            Runner runner;
+            runner.Hash = cls->Create();
+            runner.Hash->Reset();
+            runner.TakesWholeChunks = cls->TakesWholeChunks;
+            m_runners.push_back(std::move(runner));
+        }
+    }
+
+    // A hashing thread: one chunk at a time of the type with the least time left.
+    void Work() {
+        ChunkBuffer buffer;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const int pick = m_stop ? -1 : LeastTimeLeft();
+            if (pick < 0) {
+                return;
+            }
+            Runner& runner = m_runners[pick];
+            runner.Busy = true;
+            const int64_t offset = runner.Absorbed;
+            lock.unlock();
+            bool ended = false;
+            int64_t filled = 0;
+            const Clock::time_point began = Clock::now();
+            try {
+                ended = ReadAt(buffer, offset, filled);
+                buffer.Length = filled;
+                if (filled > 0) {
+                    buffer.HashInto(*runner.Hash, runner.TakesWholeChunks);
+                }
+                if (ended) {
+                    runner.Hash->Finish();
+                }
+            } catch (...) {
+                lock.lock();
+                runner.Busy = false;
+                Fail(std::current_exception());
+                return;
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            std::optional<ByteString> digest;
+            if (ended) {
+                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()), runner.Hash->DigestSize());
+            }
+            // The test runs without the lock: it may take a while, and the other thread goes on.
+            bool stop = false;
+            if (digest) {
+                try {
+                    stop = m_finished && m_finished(static_cast<size_t>(pick), *digest);
+                } catch (...) {
+                    lock.lock();
+                    runner.Busy = false;
+                    Fail(std::current_exception());
+                    return;
+                }
+            }
+            lock.lock();
+            runner.Busy = false;
+            runner.Absorbed += filled;
+            if (filled > 0) {
+                runner.SecondsPerByte = seconds / static_cast<double>(filled);
+            }
+            if (digest) {
+                runner.Done = true;
+                m_digests[pick] = std::move(digest);
+            }
+            m_stop = m_stop || stop;
+            m_changed.notify_all();
+        }
+    }
+
+    // The calling thread: reports progress until every type is done or the work stops; false when
+    // it stopped for a failure.
+    void Watch(const std::function<void(int64_t absorbed)>& onProgress) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const int64_t absorbed = AverageAbsorbed();
+            if (m_stop || AllDone()) {
+                return;
+            }
+            m_changed.wait(lock, [&] { return m_stop || AllDone() || AverageAbsorbed() != absorbed; });
+            if (!m_stop) {
+                const int64_t now = AverageAbsorbed();
+                lock.unlock();
+                onProgress(now);
+                lock.lock();
+            }
+        }
+    }
+
+    void Stop() {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_changed.notify_all();
+    }
+    void RethrowFailure() {
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+    }
+    std::vector<std::optional<ByteString>> Digests() { return std::move(m_digests); }
+
+private:
+    int LeastTimeLeft() const {
+        int pick = -1;
+        double best = 0;
+        for (size_t r = 0; r < m_runners.size(); ++r) {
+            const Runner& runner = m_runners[r];
+            if (runner.Busy || runner.Done) {
+                continue;
+            }
+            // A type not timed yet counts as the fastest: its first chunk measures it.
+            const double left = runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
+            if (pick < 0 || left < best) {
+                pick = static_cast<int>(r);
+                best = left;
+            }
+        }
+        return pick;
+    }
+    bool AllDone() const {
+        return std::all_of(m_runners.begin(), m_runners.end(), [](const Runner& r) { return r.Done; });
+    }
+    int64_t AverageAbsorbed() const {
+        int64_t sum = 0;
+        for (const Runner& runner : m_runners) {
+            sum += runner.Absorbed;
+        }
+        return m_runners.empty() ? 0 : sum / static_cast<int64_t>(m_runners.size());
+    }
+    void Fail(std::exception_ptr failure) {
+        if (!m_failure) {
+            m_failure = failure;
+        }
+        m_stop = true;
+        m_changed.notify_all();
+    }
+    // Reads the chunk at `offset` of the input with the piece before it (zeros before the start);
+    // true when the input ends with it.
+    bool ReadAt(ChunkBuffer& buffer, int64_t offset, int64_t& filled) {
+        buffer.Allocate(m_size);
+        const int64_t wanted = std::min(m_size - offset, kChunkSize);
+        if (offset == 0) {
+            std::memset(buffer.PieceBefore(), 0, kPieceSize);
+            const bool ended = ReadChunk(m_stream, buffer.Data(), wanted, filled, m_start);
+            return ended || filled == m_size;
+        }
+        // The chunk before was whole, so its last piece is there to read again.
+        int64_t withPiece = 0;
+        const bool ended = ReadChunk(m_stream, buffer.PieceBefore(), kPieceSize + wanted, withPiece,
+                                     m_start + offset - kPieceSize);
+        filled = std::max<int64_t>(withPiece - kPieceSize, 0);
+        return ended || offset + filled == m_size;
+    }
+
+    TStream& m_stream;
+    const int64_t m_start;
+    const int64_t m_size;
+    const EachFinished& m_finished;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;  // a chunk was absorbed, or the work stopped
+    std::vector<Runner> m_runners;
+    std::vector<std::optional<ByteString>> m_digests;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+};
+
+// Stops and joins the hashing threads on every way out.
+class RaceThreads {
+public:
+    RaceThreads(Race& race, int count) : m_race(race) {
+        for (int i = 0; i < count; ++i) {
+            m_threads.emplace_back([&race] { race.Work(); });
+        }
+    }
+    ~RaceThreads() {
+        m_race.Stop();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+
+private:
+    Race& m_race;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace
+
+std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t size,
+                                                       std::span<const THashClass> classes, int threads,
+                                                       const EachProgress& progress, const EachFinished& finished) {
+    if (!finished || !stream.ReadsAtOffsets() || size < 0) {
+        std::vector<ByteString> all = HashStreamWithEach(stream, size, classes, threads, progress);
+        return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
+    }
+    auto report = [&](int64_t current, int64_t maximal) {
+        if (progress) {
+            progress(current, maximal);
+        }
+    };
+    try {
+        Race race(stream, size, classes, finished);
+        report(0, size);
+        {
+            RaceThreads running(race, std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))));
+            race.Watch([&](int64_t absorbed) { report(std::min(absorbed, size), size); });
+        }
+        race.RethrowFailure();
+        std::vector<std::optional<ByteString>> digests = race.Digests();
+        report(0, 0);
+        return digests;
+    } catch (...) {
+        report(0, 0);
+        throw;
+    }
+}
+
+}  // namespace quandrel

@@ -1,0 +1,30 @@
+// Hashing one input with several types for a search that may end as soon as one type's digest is
+// the one looked for. Each digest equals the one that HashStream computes for that type alone.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "hash/hash_each.h"
+
+namespace quandrel {
+
+// Called on a hashing thread as soon as a type has absorbed the whole input, with its index among
+// the classes and its raw digest; true ends the work. Called for several types at once: it must
+// only read what it shares.
+using EachFinished = std::function<bool(size_t index, const ByteString& digest)>;
+
+// As HashStreamWithEach, but the work ends as soon as `finished` returns true: the types still
+// running then are stopped and have no digest. On a stream that reads at offsets, each type reads
+// its own chunks, and each free thread takes on the type with the least time left (by the speed it
+// has shown so far), so that the fast types finish first; the progress is then the bytes absorbed
+// per type on average. Without `finished`, and on other streams, the input is read once for all
+// types (HashStreamWithEach), and every type gets its digest.
+std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t size,
+                                                       std::span<const THashClass> classes, int threads,
+                                                       const EachProgress& progress, const EachFinished& finished);
+
+}  // namespace quandrel

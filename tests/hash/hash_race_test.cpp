@@ -1,0 +1,189 @@
+// A search over many types that ends at the first digest looked for: every type that finishes has
+// the digest that HashStream gives it alone, the types still running when the search ends have
+// none, and a failure or a stop ends the work cleanly.
+#include "hash/hash_race.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hash/formats.h"
+#include "hash/hash_types.h"
+#include "test_support.h"
+
+using namespace quandrel;
+
+namespace {
+
+// Bytes in memory that also read at offsets; its size may claim more than it holds (a file that
+// shrank) and from failAfter bytes on a read fails as a disk with an I/O error would.
+class OffsetStream final : public TStream {
+public:
+    OffsetStream(const std::string& data, int64_t claimed, int64_t failAfter = -1)
+        : m_data(data), m_claimed(claimed), m_failAfter(failAfter) {}
+    int64_t Size() override { return m_claimed; }
+    void SeekToStart() override {}
+    int64_t Read(uint8_t* buffer, int64_t count) override { return ReadAt(buffer, count, 0); }
+    bool ReadsAtOffsets() const override { return true; }
+    int64_t Position() override { return 0; }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
+        if (m_failAfter >= 0 && offset + count > m_failAfter) {
+            throw EFileError("Datei test.bin kann nicht gelesen werden");
+        }
+        const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0, count);
+        std::copy_n(m_data.data() + offset, n, buffer);
+        return n;
+    }
+
+private:
+    const std::string& m_data;
+    int64_t m_claimed;
+    int64_t m_failAfter;
+};
+
+std::vector<THashClass> Classes(const std::vector<std::string>& names) {
+    std::vector<THashClass> classes;
+    for (const std::string& name : names) {
+        classes.push_back(FindHashType(name));
+        EXPECT_NE(classes.back(), nullptr) << name;
+    }
+    return classes;
+}
+
+using Report = std::pair<int64_t, int64_t>;
+const EachFinished kNeverEnds = [](size_t, const ByteString&) { return false; };
+
+TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
+    constexpr int64_t MiB = 1 << 20;
+    std::vector<HashTypeItem> items;
+    FillHashTypeList(items);
+    std::vector<THashClass> every;
+    for (const HashTypeItem& item : items) {
+        every.push_back(item.Class);
+    }
+    // Fast types with the ones that see the bytes behind a piece and that depend on the split.
+    const std::vector<THashClass> some = Classes({"XOR-32", "Square", "Message Digest 5", "CRC-32", "SHA-256"});
+    struct Case {
+        int64_t size;     // bytes the stream holds
+        int64_t claimed;  // the size it reports
+        const std::vector<THashClass>& classes;
+    } cases[] = {
+        {0, 0, every},
+        {1, 1, every},
+        {MiB + 1, MiB + 1, every},       // a 1-byte piece behind a whole chunk
+        {3 * MiB + 4095, 3 * MiB + 4095, some},
+        {2 * MiB + 5, 3 * MiB, some},   // the file shrank: the digest of what was read
+        {MiB + 100000, MiB + 50001, some},  // only the size given is read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes");
+        const std::string data = RandomBytes(static_cast<size_t>(c.size));
+        OffsetStream stream(data, c.claimed);
+        std::vector<Report> reports;
+        const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
+            stream, stream.Size(), c.classes, 2,
+            [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); }, kNeverEnds);
+        ASSERT_EQ(digests.size(), c.classes.size());
+        for (size_t i = 0; i < c.classes.size(); ++i) {
+            MemoryStream alone(data);
+            ASSERT_TRUE(digests[i].has_value()) << c.classes[i]->ClassName;
+            EXPECT_EQ(*digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy)) << c.classes[i]->ClassName;
+        }
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports.front(), Report(0, c.claimed));
+        EXPECT_EQ(reports.back(), Report(0, 0));
+        for (size_t i = 1; i + 1 < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].second, c.claimed);
+            EXPECT_GE(reports[i].first, reports[i - 1].first);
+            EXPECT_LE(reports[i].first, std::min(c.size, c.claimed));
+        }
+    }
+}
+
+// A type that absorbs nothing until it is let go, so that it is surely still running when the
+// other type's digest ends the search.
+std::mutex gateMutex;
+std::condition_variable gateOpened;
+bool gateOpen = false;
+
+class THash_Held final : public THash {
+    QUANDREL_HASH_TYPE(THash_Held, 16)
+public:
+    static constexpr bool kTakesWholeChunks = true;
+    void Reset() override {}
+    void Finish() override {}
+    const uint8_t* DigestBytes() const override { return m_digest; }
+
+protected:
+    void Absorb(const uint8_t*, int32_t, uint8_t) override {
+        std::unique_lock lock(gateMutex);
+        gateOpened.wait(lock, [] { return gateOpen; });
+    }
+
+private:
+    uint8_t m_digest[16] = {};
+};
+
+TEST(HashStreamUntil, TheFirstDigestLookedForStopsTheTypesStillRunning) {
+    gateOpen = false;
+    const std::string data = RandomBytes(4 << 20);
+    const std::vector<THashClass> classes = {&ClassOf<THash_Held>(), FindHashType("Message Digest 5")};
+    MemoryStream alone(data);
+    const ByteString md5 = classes[1]->HashStream(alone, -1, FormatCopy);
+    OffsetStream stream(data, static_cast<int64_t>(data.size()));
+    std::vector<size_t> finished;
+    const std::vector<std::optional<ByteString>> digests =
+        HashStreamUntil(stream, stream.Size(), classes, 2, nullptr, [&](size_t index, const ByteString& digest) {
+            std::lock_guard lock(gateMutex);
+            finished.push_back(index);
+            gateOpen = true;
+            gateOpened.notify_all();
+            return digest == md5;
+        });
+    EXPECT_EQ(finished, std::vector<size_t>{1});
+    EXPECT_FALSE(digests[0].has_value()) << "stopped while running";
+    EXPECT_EQ(digests[1], md5);
+}
+
+// A read error, an exception from the test, or progress that throws (the user cancelled) stops
+// every thread; the exception leaves after the closing report.
+TEST(HashStreamUntil, FailuresEndTheWorkAndRethrow) {
+    const std::string data = RandomBytes(6 << 20);
+    const std::vector<THashClass> classes = Classes({"Snefru-256", "CRC-32", "Tiger"});
+    for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
+        OffsetStream failing(data, static_cast<int64_t>(data.size()), failAfter);
+        std::vector<Report> reports;
+        EXPECT_THROW(HashStreamUntil(
+                         failing, failing.Size(), classes, 2,
+                         [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); },
+                         kNeverEnds),
+                     EFileError);
+        EXPECT_EQ(reports.back(), Report(0, 0));
+    }
+
+    struct Stopped {};
+    OffsetStream stream(data, static_cast<int64_t>(data.size()));
+    EXPECT_THROW(HashStreamUntil(stream, stream.Size(), classes, 2, nullptr,
+                                 [](size_t, const ByteString&) -> bool { throw Stopped{}; }),
+                 Stopped);
+    std::vector<Report> reports;
+    EXPECT_THROW(HashStreamUntil(stream, stream.Size(), classes, 2,
+                                 [&](int64_t current, int64_t maximal) {
+                                     reports.emplace_back(current, maximal);
+                                     if (reports.size() == 3) {
+                                         throw Stopped{};
+                                     }
+                                 },
+                                 kNeverEnds),
+                 Stopped);
+    EXPECT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.back(), Report(0, 0));
+}
+
+}  // namespace
