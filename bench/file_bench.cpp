@@ -124,6 +124,61 @@ int RunFileBench(const std::string& memoryBuffer, const std::string& filter, int
     return missed;
 }
 
+// A workbench without a window or configuration whose File mode compares the file with the
+// reference; Search runs the comparison with no type selected, which searches every type.
+struct SearchingWorkbench {
+    HeadlessPort Port;
+    WorkbenchEnvironment Environment;
+    Workbench Bench;
+
+    SearchingWorkbench(const std::vector<HashTypeItem>& types, const std::string& path, const std::string& reference)
+        : Environment(NoFiles()), Bench(Port, Environment) {
+        Bench.SetSilentMode(true);  // the question before the search is answered Yes
+        for (const HashTypeItem& type : types) {
+            Port.Types.push_back(type.Name);
+        }
+        Port.SetFieldText(Field::Edit_Dateipfad, path);
+        Port.SetFieldText(Field::File_Checksumme, reference);
+    }
+    void Search() {
+        Port.SelectType(-1);
+        Bench.Button_DateiVergleichenClick();
+    }
+    static WorkbenchEnvironment NoFiles() {
+        WorkbenchEnvironment environment;
+        environment.ProgramPath = "/nonexistent/";
+        environment.ConfigPath = "/nonexistent/";
+        environment.ShortDate = [] { return std::string("-"); };
+        return environment;
+    }
+};
+
+// The search for a reference that a type late in the list matches, beside hashing with that type
+// alone: the first match of 128 bits or more ends the search.
+int RunMatchingSearch(const CachedFile& file, const std::vector<HashTypeItem>& types, int rounds) {
+    std::printf("\n| reference | type alone s | search s | ratio | goal | |\n| --- | ---: | ---: | ---: | ---: | --- |\n");
+    int missed = 0;
+    for (const char* name : {"SHA-256", "BLAKE3"}) {
+        const THashClass cls = FindHashType(name);
+        const std::string reference = cls->HashFile(file.Path(), FormatHexLower);
+        const double alone = BestOf(rounds, [&] { cls->HashFile(file.Path(), FormatCopy); });
+        SearchingWorkbench searching(types, file.Path(), reference);
+        const double search = BestOf(rounds, [&] { searching.Search(); });
+        HeadlessPort& port = searching.Port;
+        if (port.SelectedType() < 0 || port.TypeEntry(port.SelectedType()) != name) {
+            std::fprintf(stderr, "the search did not find %s\n", name);
+            return missed + 1;
+        }
+        const double ratio = search / alone;
+        const bool ok = ratio <= 1.2;
+        missed += ok ? 0 : 1;
+        std::printf("| %s of the file | %.2f | %.2f | %.2fx | <= 1.20x | %s |\n", name, alone, search, ratio,
+                    ok ? "ok" : "BELOW");
+        std::fflush(stdout);
+    }
+    return missed;
+}
+
 int RunSearchBench(const std::string& memoryBuffer, int rounds) {
     const CachedFile file;
     std::vector<HashTypeItem> types;
@@ -169,22 +224,9 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
         const double read = BestOf(rounds, [&] { file.ReadWhole(); });
         const double bound = std::max({sum / cores, slowest, read});
 
-        HeadlessPort port;
-        WorkbenchEnvironment environment;
-        environment.ProgramPath = "/nonexistent/";
-        environment.ConfigPath = "/nonexistent/";
-        environment.ShortDate = [] { return std::string("-"); };
-        Workbench bench(port, environment);
-        bench.SetSilentMode(true);  // the question before the search is answered Yes
-        for (const HashTypeItem& type : types) {
-            port.Types.push_back(type.Name);
-        }
-        port.SetFieldText(Field::Edit_Dateipfad, file.Path());
-        port.SetFieldText(Field::File_Checksumme, reference);
-        const double search = BestOf(rounds, [&] {
-            port.SelectType(-1);
-            bench.Button_DateiVergleichenClick();
-        });
+        SearchingWorkbench searching(types, file.Path(), reference);
+        const double search = BestOf(rounds, [&] { searching.Search(); });
+        const Workbench& bench = searching.Bench;
         if (!bench.Outcome().NoMatch || bench.Outcome().Failed) {
             std::fprintf(stderr, "the search did not run to its end\n");
             return missed + 1;
@@ -196,5 +238,5 @@ int RunSearchBench(const std::string& memoryBuffer, int rounds) {
                     counted.size(), sum, slowest, read, bound, search, ratio, ok ? "ok" : "BELOW");
         std::fflush(stdout);
     }
-    return missed;
+    return missed + RunMatchingSearch(file, types, rounds);
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "hash/joined_threads.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -168,31 +169,6 @@ private:
     std::exception_ptr m_failure;
 };
 
-// Stops and joins the hashing threads on every way out.
-class Workers {
-public:
-    Workers(SharedRead& shared, int count) : m_shared(shared) {
-        for (int i = 0; i < count; ++i) {
-            m_threads.emplace_back([&shared] { shared.Work(); });
-        }
-    }
-    ~Workers() {
-        m_shared.Stop();
-        Join();
-    }
-    void Join() {
-        for (std::thread& thread : m_threads) {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    }
-
-private:
-    SharedRead& m_shared;
-    std::vector<std::thread> m_threads;
-};
-
 }  // namespace
 
 int HashThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -211,7 +187,8 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
         report(0, total);
         const auto onProgress = [&] { report(std::min(read, shared.ChunksDone() * kChunkSize), total); };
         {
-            Workers workers(shared, std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))));
+            JoinedThreads workers(std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))),
+                                  [&shared] { shared.Work(); }, [&shared] { shared.Stop(); });
             bool ended = false;
             for (int64_t chunk = 0; read < size && !ended; ++chunk) {
                 if (!shared.WaitForSlot(chunk, onProgress)) {

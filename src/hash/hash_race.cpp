@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "hash/joined_threads.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -200,26 +200,6 @@ private:
     std::exception_ptr m_failure;
 };
 
-// Stops and joins the hashing threads on every way out.
-class RaceThreads {
-public:
-    RaceThreads(Race& race, int count) : m_race(race) {
-        for (int i = 0; i < count; ++i) {
-            m_threads.emplace_back([&race] { race.Work(); });
-        }
-    }
-    ~RaceThreads() {
-        m_race.Stop();
-        for (std::thread& thread : m_threads) {
-            thread.join();
-        }
-    }
-
-private:
-    Race& m_race;
-    std::vector<std::thread> m_threads;
-};
-
 }  // namespace
 
 std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t size,
@@ -238,7 +218,8 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         Race race(stream, size, classes, finished);
         report(0, size);
         {
-            RaceThreads running(race, std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))));
+            JoinedThreads running(std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))),
+                                  [&race] { race.Work(); }, [&race] { race.Stop(); });
             race.Watch([&](int64_t absorbed) { report(std::min(absorbed, size), size); });
         }
         race.RethrowFailure();

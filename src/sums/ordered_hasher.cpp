@@ -79,6 +79,12 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
             HashInTurns(*input.Stream, size, *hash, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
             outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
+        } else if (job.Until) {
+            for (std::optional<ByteString>& digest :
+                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(),
+                                 [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+                outcome.Digests.push_back(digest.value_or(ByteString()));
+            }
         } else {
             outcome.Digests = HashStreamWithEach(*input.Stream, size, job.Classes, HashThreadCount(),
                                                  [&](int64_t current, int64_t) { count(current); });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hash/hash.h"
+#include "hash/hash_race.h"
 #include "sums/input_file.h"
 
 namespace quandrel::sums {
@@ -27,6 +28,9 @@ struct HashJob {
     std::string Path;                 // "-": standard input, hashed on the submitting thread
     std::vector<THashClass> Classes;  // empty: nothing to hash, delivered in turn all the same
     bool RegularOnly = false;         // see OpenInput
+    // With several classes: ends the hashing at the digest looked for (see HashStreamUntil); the
+    // classes still running then get an empty digest.
+    EachFinished Until;
 };
 
 struct HashOutcome {

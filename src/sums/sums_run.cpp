@@ -26,6 +26,8 @@ namespace {
 // Files between submission and delivery, per thread: enough to keep every core busy while one
 // large file holds up the output.
 constexpr size_t kWindowPerThread = 16;
+// Digests from this size on are taken to differ between different functions.
+constexpr int32_t kStrongDigestBytes = 16;
 
 // What stands between the runs and the two output streams: messages in order, the progress line
 // erased before anything else is written.
@@ -337,6 +339,13 @@ private:
                 m_pending.push_back(std::move(item));
                 HashJob job;
                 job.Path = setup.PathOf(line.Name);
+                // The type searched among digests of 128 bits or more: the first match ends it, as
+                // another type could match as well only if two such functions gave the same digest.
+                if (classes.size() > 1 && classes.front()->DigestSize >= kStrongDigestBytes) {
+                    job.Until = [expected = m_pending.back().Expected](size_t index, const ByteString& digest) {
+                        return digest == expected[index];
+                    };
+                }
                 job.Classes = std::move(classes);
                 job.RegularOnly = line.Name != "-";
                 hasher.Submit(std::move(job));

@@ -239,9 +239,17 @@ TEST_F(SumsCompare, FindsTheTypeOfEachLineWithoutAHint) {
     const Result sfv = Run({"cksfv", "-b", "empty"});
     list += sfv.Output.substr(sfv.Output.find("empty"));
     list += "00000000000000000000000000000000  a.txt\n";
+    // A SHA-256 of a file of several chunks: found among the types of its length, the slow ones
+    // before it in the list not waited for.
+    std::string big(3 * 1024 * 1024 + 1, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 2654435761u >> 13);
+    }
+    Write("big.bin", big);
+    list += Run({"sha256sum", "big.bin"}).Output;
     Write("checks.txt", list);
     const Result result = Quandrel({"-c", "checks.txt"});
-    EXPECT_EQ(result.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\na.txt: FAILED\n") << result.Errors;
+    EXPECT_EQ(result.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\na.txt: FAILED\nbig.bin: OK\n") << result.Errors;
     EXPECT_EQ(result.Status, 1);
 }
 

@@ -18,46 +18,6 @@ using namespace quandrel;
 
 namespace {
 
-// Delivers its bytes in reads of uneven length, as a pipe or a network file system may. Its size
-// can claim more than it holds (a file that shrank after its size was taken) or less; from
-// failAfter bytes on, a read fails as a disk with an I/O error would.
-class UnevenStream final : public TStream {
-public:
-    UnevenStream(const std::string& data, int64_t claimed, int64_t failAfter = -1)
-        : m_data(data), m_claimed(claimed), m_failAfter(failAfter) {}
-    int64_t Size() override { return m_claimed; }
-    void SeekToStart() override { m_position = 0; }
-    int64_t Read(uint8_t* buffer, int64_t count) override {
-        if (m_failAfter >= 0 && m_position >= m_failAfter) {
-            throw EFileError("Datei test.bin kann nicht gelesen werden");
-        }
-        int64_t n = std::min<int64_t>({count, 1 + static_cast<int64_t>(m_random() % 300000),
-                                       static_cast<int64_t>(m_data.size()) - m_position});
-        if (m_failAfter >= 0) {
-            n = std::min(n, m_failAfter - m_position);
-        }
-        std::copy_n(m_data.data() + m_position, n, buffer);
-        m_position += n;
-        return n;
-    }
-
-private:
-    const std::string& m_data;
-    int64_t m_claimed;
-    int64_t m_failAfter;
-    int64_t m_position = 0;
-    std::mt19937 m_random{7};
-};
-
-std::vector<THashClass> Classes(const std::vector<std::string>& names) {
-    std::vector<THashClass> classes;
-    for (const std::string& name : names) {
-        classes.push_back(FindHashType(name));
-        EXPECT_NE(classes.back(), nullptr) << name;
-    }
-    return classes;
-}
-
 std::vector<THashClass> EveryClass() {
     std::vector<HashTypeItem> items;
     FillHashTypeList(items);
@@ -74,7 +34,7 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
     constexpr int64_t MiB = 1 << 20;
     const std::vector<THashClass> every = EveryClass();
     // Fast types with the ones that see the bytes behind a piece and that depend on the split.
-    const std::vector<THashClass> some = Classes({"XOR-32", "Square", "Message Digest 5", "CRC-32"});
+    const std::vector<THashClass> some = ClassesNamed({"XOR-32", "Square", "Message Digest 5", "CRC-32"});
     struct Case {
         int64_t size;     // bytes the stream holds
         int64_t claimed;  // the size it reports
@@ -120,7 +80,7 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
 // leaves after the closing report.
 TEST(HashStreamWithEach, ReadErrorOrThrowingProgressEndsTheWorkAndRethrows) {
     const std::string data = RandomBytes(6 << 20);
-    const std::vector<THashClass> classes = Classes({"Snefru-256", "CRC-32", "Tiger"});
+    const std::vector<THashClass> classes = ClassesNamed({"Snefru-256", "CRC-32", "Tiger"});
     for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
         UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter);
         std::vector<Report> reports;

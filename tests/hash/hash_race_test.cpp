@@ -21,41 +21,6 @@ using namespace quandrel;
 
 namespace {
 
-// Bytes in memory that also read at offsets; its size may claim more than it holds (a file that
-// shrank) and from failAfter bytes on a read fails as a disk with an I/O error would.
-class OffsetStream final : public TStream {
-public:
-    OffsetStream(const std::string& data, int64_t claimed, int64_t failAfter = -1)
-        : m_data(data), m_claimed(claimed), m_failAfter(failAfter) {}
-    int64_t Size() override { return m_claimed; }
-    void SeekToStart() override {}
-    int64_t Read(uint8_t* buffer, int64_t count) override { return ReadAt(buffer, count, 0); }
-    bool ReadsAtOffsets() const override { return true; }
-    int64_t Position() override { return 0; }
-    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
-        if (m_failAfter >= 0 && offset + count > m_failAfter) {
-            throw EFileError("Datei test.bin kann nicht gelesen werden");
-        }
-        const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0, count);
-        std::copy_n(m_data.data() + offset, n, buffer);
-        return n;
-    }
-
-private:
-    const std::string& m_data;
-    int64_t m_claimed;
-    int64_t m_failAfter;
-};
-
-std::vector<THashClass> Classes(const std::vector<std::string>& names) {
-    std::vector<THashClass> classes;
-    for (const std::string& name : names) {
-        classes.push_back(FindHashType(name));
-        EXPECT_NE(classes.back(), nullptr) << name;
-    }
-    return classes;
-}
-
 using Report = std::pair<int64_t, int64_t>;
 const EachFinished kNeverEnds = [](size_t, const ByteString&) { return false; };
 
@@ -68,7 +33,7 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
         every.push_back(item.Class);
     }
     // Fast types with the ones that see the bytes behind a piece and that depend on the split.
-    const std::vector<THashClass> some = Classes({"XOR-32", "Square", "Message Digest 5", "CRC-32", "SHA-256"});
+    const std::vector<THashClass> some = ClassesNamed({"XOR-32", "Square", "Message Digest 5", "CRC-32", "SHA-256"});
     struct Case {
         int64_t size;     // bytes the stream holds
         int64_t claimed;  // the size it reports
@@ -84,7 +49,7 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes");
         const std::string data = RandomBytes(static_cast<size_t>(c.size));
-        OffsetStream stream(data, c.claimed);
+        UnevenStream stream(data, c.claimed, -1, true);
         std::vector<Report> reports;
         const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
             stream, stream.Size(), c.classes, 2,
@@ -136,7 +101,7 @@ TEST(HashStreamUntil, TheFirstDigestLookedForStopsTheTypesStillRunning) {
     const std::vector<THashClass> classes = {&ClassOf<THash_Held>(), FindHashType("Message Digest 5")};
     MemoryStream alone(data);
     const ByteString md5 = classes[1]->HashStream(alone, -1, FormatCopy);
-    OffsetStream stream(data, static_cast<int64_t>(data.size()));
+    UnevenStream stream(data, static_cast<int64_t>(data.size()), -1, true);
     std::vector<size_t> finished;
     const std::vector<std::optional<ByteString>> digests =
         HashStreamUntil(stream, stream.Size(), classes, 2, nullptr, [&](size_t index, const ByteString& digest) {
@@ -155,9 +120,9 @@ TEST(HashStreamUntil, TheFirstDigestLookedForStopsTheTypesStillRunning) {
 // every thread; the exception leaves after the closing report.
 TEST(HashStreamUntil, FailuresEndTheWorkAndRethrow) {
     const std::string data = RandomBytes(6 << 20);
-    const std::vector<THashClass> classes = Classes({"Snefru-256", "CRC-32", "Tiger"});
+    const std::vector<THashClass> classes = ClassesNamed({"Snefru-256", "CRC-32", "Tiger"});
     for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
-        OffsetStream failing(data, static_cast<int64_t>(data.size()), failAfter);
+        UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter, true);
         std::vector<Report> reports;
         EXPECT_THROW(HashStreamUntil(
                          failing, failing.Size(), classes, 2,
@@ -168,7 +133,7 @@ TEST(HashStreamUntil, FailuresEndTheWorkAndRethrow) {
     }
 
     struct Stopped {};
-    OffsetStream stream(data, static_cast<int64_t>(data.size()));
+    UnevenStream stream(data, static_cast<int64_t>(data.size()), -1, true);
     EXPECT_THROW(HashStreamUntil(stream, stream.Size(), classes, 2, nullptr,
                                  [](size_t, const ByteString&) -> bool { throw Stopped{}; }),
                  Stopped);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,3 +27,25 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+int64_t UnevenStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) {
+    if (m_failAfter >= 0 && offset >= m_failAfter) {
+        throw quandrel::EFileError("Datei test.bin kann nicht gelesen werden");
+    }
+    int64_t n = std::min<int64_t>({count, 1 + static_cast<int64_t>(m_random() % 300000),
+                                   std::max<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0)});
+    if (m_failAfter >= 0) {
+        n = std::min(n, m_failAfter - offset);
+    }
+    std::copy_n(m_data.data() + offset, n, buffer);
+    return n;
+}
+
+std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& names) {
+    std::vector<quandrel::THashClass> classes;
+    for (const std::string& name : names) {
+        classes.push_back(quandrel::FindHashType(name));
+        EXPECT_NE(classes.back(), nullptr) << name;
+    }
+    return classes;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hash/hash.h"
+
 // A file in a fresh temporary folder, removed with the folder at the end of the test.
 class TempFile {
 public:
@@ -37,3 +39,34 @@ inline std::string RandomBytes(size_t size) {
     }
     return data;
 }
+
+// The registered classes of the display names, in their order (a failure for each unknown name).
+std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& names);
+
+// Bytes in memory delivered as a troubled file delivers them. Reads are of uneven length, as a pipe
+// or a network file system gives them; the size can claim more than the stream holds (a file that
+// shrank after its size was taken) or less; from failAfter bytes on, a read fails as a disk with an
+// I/O error would. With atOffsets it also reads at offsets, as a regular file does.
+class UnevenStream final : public quandrel::TStream {
+public:
+    UnevenStream(const std::string& data, int64_t claimed, int64_t failAfter = -1, bool atOffsets = false)
+        : m_data(data), m_claimed(claimed), m_failAfter(failAfter), m_atOffsets(atOffsets) {}
+    int64_t Size() override { return m_claimed; }
+    void SeekToStart() override { m_position = 0; }
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        const int64_t n = ReadAt(buffer, count, m_position);
+        m_position += n;
+        return n;
+    }
+    bool ReadsAtOffsets() const override { return m_atOffsets; }
+    int64_t Position() override { return m_position; }
+    int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override;
+
+private:
+    const std::string& m_data;
+    int64_t m_claimed;
+    int64_t m_failAfter;
+    bool m_atOffsets;
+    int64_t m_position = 0;
+    std::mt19937 m_random{7};
+};
