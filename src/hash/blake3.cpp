@@ -83,7 +83,8 @@ void ParentsPortable(const uint8_t* input, uint8_t* out) {
 
 std::span<const CpuPath<LaneKernel>> LaneKernels() { return kPaths; }
 
-void HashSubtree(const uint8_t* data, size_t chunks, uint64_t counter, uint8_t* cv, uint8_t (*spine)[kCvLength]) {
+void HashSubtree(const uint8_t* data, size_t chunks, uint64_t counter, uint8_t* cv,
+                 uint8_t (*spine)[kCvLength]) {
     // All chunks side by side into chaining values, then each tree level's parents side by side.
     alignas(64) uint8_t levels[2][kMaxSubtreeChunks * kCvLength];
     HashChunks(data, chunks, counter, levels[0]);

@@ -168,8 +168,33 @@ QUANDREL_B3_INLINE W LoadQuarters(const uint8_t* p, size_t stride, int q) {
     }
 }
 
-// Sixteen blocks, one 64-byte row each, into sixteen columns: pairs of words interleaved, then
-// pairs of pairs, then the 128-bit quarters as a 4x4 matrix. Sixty-four shuffles for sixteen loads.
+// In each 128-bit quarter: words 2h and 2h + 1 of a and b, interleaved.
+template <int h>
+QUANDREL_B3_INLINE Sixteen InterleaveWords(Sixteen a, Sixteen b) {
+    constexpr int o = 2 * h;
+    return __builtin_shufflevector(a, b, o, 16 + o, o + 1, 17 + o, 4 + o, 20 + o, 5 + o, 21 + o, 8 + o,
+                                   24 + o, 9 + o, 25 + o, 12 + o, 28 + o, 13 + o, 29 + o);
+}
+
+// In each 128-bit quarter: word pair h of a, then word pair h of b.
+template <int h>
+QUANDREL_B3_INLINE Sixteen InterleavePairs(Sixteen a, Sixteen b) {
+    constexpr int o = 2 * h;
+    return __builtin_shufflevector(a, b, o, o + 1, 16 + o, 17 + o, 4 + o, 5 + o, 20 + o, 21 + o, 8 + o,
+                                   9 + o, 24 + o, 25 + o, 12 + o, 13 + o, 28 + o, 29 + o);
+}
+
+// Quarters a0 and a1 of a, then quarters b0 and b1 of b.
+template <int a0, int a1, int b0, int b1>
+QUANDREL_B3_INLINE Sixteen PickQuarters(Sixteen a, Sixteen b) {
+    return __builtin_shufflevector(a, b, 4 * a0, 4 * a0 + 1, 4 * a0 + 2, 4 * a0 + 3, 4 * a1, 4 * a1 + 1,
+                                   4 * a1 + 2, 4 * a1 + 3, 16 + 4 * b0, 17 + 4 * b0, 18 + 4 * b0, 19 + 4 * b0,
+                                   16 + 4 * b1, 17 + 4 * b1, 18 + 4 * b1, 19 + 4 * b1);
+}
+
+// Sixteen blocks, one 64-byte row each, into sixteen columns: sixteen whole loads and sixty-four
+// shuffles (words, then word pairs, then the 128-bit quarters as a 4x4 matrix), where loading
+// quarters one by one takes four times the loads and more shuffles.
 QUANDREL_B3_INLINE void TransposeRows(const uint8_t* inputs, size_t stride, size_t offset, Sixteen* m) {
     Sixteen r[16];
     for (int j = 0; j < 16; ++j) {
@@ -179,25 +204,25 @@ QUANDREL_B3_INLINE void TransposeRows(const uint8_t* inputs, size_t stride, size
     Sixteen u[16];
     for (int g = 0; g < 4; ++g) {
         const Sixteen* row = r + 4 * g;
-        const Sixteen lo01 = __builtin_shufflevector(row[0], row[1], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
-        const Sixteen hi01 = __builtin_shufflevector(row[0], row[1], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
-        const Sixteen lo23 = __builtin_shufflevector(row[2], row[3], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
-        const Sixteen hi23 = __builtin_shufflevector(row[2], row[3], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
-        u[4 * g + 0] = __builtin_shufflevector(lo01, lo23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
-        u[4 * g + 1] = __builtin_shufflevector(lo01, lo23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
-        u[4 * g + 2] = __builtin_shufflevector(hi01, hi23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
-        u[4 * g + 3] = __builtin_shufflevector(hi01, hi23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+        const Sixteen low01 = InterleaveWords<0>(row[0], row[1]);
+        const Sixteen high01 = InterleaveWords<1>(row[0], row[1]);
+        const Sixteen low23 = InterleaveWords<0>(row[2], row[3]);
+        const Sixteen high23 = InterleaveWords<1>(row[2], row[3]);
+        u[4 * g + 0] = InterleavePairs<0>(low01, low23);
+        u[4 * g + 1] = InterleavePairs<1>(low01, low23);
+        u[4 * g + 2] = InterleavePairs<0>(high01, high23);
+        u[4 * g + 3] = InterleavePairs<1>(high01, high23);
     }
-    // m[4q + c] = quarter q of u[c], u[4 + c], u[8 + c], u[12 + c].
+    // m[4q + c]: quarter q of u[c], u[4 + c], u[8 + c] and u[12 + c].
     for (int c = 0; c < 4; ++c) {
-        const Sixteen lo01 = __builtin_shufflevector(u[c], u[4 + c], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
-        const Sixteen hi01 = __builtin_shufflevector(u[c], u[4 + c], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
-        const Sixteen lo23 = __builtin_shufflevector(u[8 + c], u[12 + c], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
-        const Sixteen hi23 = __builtin_shufflevector(u[8 + c], u[12 + c], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
-        m[c] = __builtin_shufflevector(lo01, lo23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-        m[4 + c] = __builtin_shufflevector(lo01, lo23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
-        m[8 + c] = __builtin_shufflevector(hi01, hi23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
-        m[12 + c] = __builtin_shufflevector(hi01, hi23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+        const Sixteen low01 = PickQuarters<0, 1, 0, 1>(u[c], u[4 + c]);
+        const Sixteen high01 = PickQuarters<2, 3, 2, 3>(u[c], u[4 + c]);
+        const Sixteen low23 = PickQuarters<0, 1, 0, 1>(u[8 + c], u[12 + c]);
+        const Sixteen high23 = PickQuarters<2, 3, 2, 3>(u[8 + c], u[12 + c]);
+        m[c] = PickQuarters<0, 2, 0, 2>(low01, low23);
+        m[4 + c] = PickQuarters<1, 3, 1, 3>(low01, low23);
+        m[8 + c] = PickQuarters<0, 2, 0, 2>(high01, high23);
+        m[12 + c] = PickQuarters<1, 3, 1, 3>(high01, high23);
     }
 }
 
@@ -252,10 +277,11 @@ QUANDREL_B3_INLINE void HashChunkLanes(const uint8_t* input, uint64_t counter, u
         LoadMessages(input, kChunkLength, block * kBlockLength, m);
         // The same block of the chunks that follow these: a run of chunks is read from memory
         // one kernel's width ahead, many lines at a time.
+        // (As a number: the address may lie past the input's end, where a prefetch is harmless.)
+        const uintptr_t ahead =
+            reinterpret_cast<uintptr_t>(input) + kLanes<W> * kChunkLength + block * kBlockLength;
         for (int i = 0; i < kLanes<W>; ++i) {
-            // (As an address: it may lie past the input's end, where a prefetch is harmless.)
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(input) +
-                                                             (kLanes<W> + i) * kChunkLength + block * kBlockLength));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * kChunkLength));
         }
         const uint32_t flags = (block == 0 ? kChunkStart : 0) |
                                (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);

@@ -48,9 +48,9 @@ struct Reader {
 
 struct Round {
     TStream& Stream;
-    int64_t Start;     // the stream's offset of the input's first byte
+    int64_t Start;  // the stream's offset of the input's first byte
     int64_t Size;
-    int64_t LastSpan;  // holds the input's last byte: never condensed, its last chunk stays open
+    int64_t LastSpan;   // holds the input's last byte: never condensed, its last chunk stays open
     int64_t First = 0;  // this round's spans are [First, End)
     int64_t End = 0;
     std::atomic<int64_t> Next{0};
@@ -79,7 +79,8 @@ void ReadSpans(void* context) {
             reader.Held = i;
             return;
         }
-        HashSubtree(reader.Buffer.get(), kSpanChunks, static_cast<uint64_t>(i) * kSpanChunks, span.Cv, span.Spine);
+        HashSubtree(reader.Buffer.get(), kSpanChunks, static_cast<uint64_t>(i) * kSpanChunks, span.Cv,
+                    span.Spine);
         std::memcpy(span.LastChunk, reader.Buffer.get() + kSpanBytes - kChunkLength, kChunkLength);
     }
 }

@@ -63,7 +63,8 @@ TEST(Blake3Stream, DigestOfTheBytesAtEverySpanAndRoundBoundary) {
     for (int64_t size : {kSpan, kSpan + 1, 2 * kSpan - 1, 2 * kSpan, 2 * kSpan + 1, kRound, kRound + 1,
                          kRound + kSpan, kRound + kSpan + 1}) {
         MemoryStream stream(data);
-        EXPECT_EQ(Blake3().HashStream(stream, size, FormatCopy), DigestOf(std::string_view(data).substr(0, size)))
+        EXPECT_EQ(Blake3().HashStream(stream, size, FormatCopy),
+                  DigestOf(std::string_view(data).substr(0, size)))
             << size;
     }
     // From a position other than the start.
