@@ -1,7 +1,8 @@
 #include "hash/hash_race.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -15,14 +16,20 @@ namespace quandrel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The processor time of the calling thread: a type's speed is measured by it, so that a thread
+// that waited for the processor does not make its type look slow.
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // One type on its way through the input.
 struct Runner {
     std::unique_ptr<THash> Hash;
     bool TakesWholeChunks = false;
     int64_t Absorbed = 0;     // bytes of the input
-    double SecondsPerByte = 0;  // as measured so far; 0 until a chunk was timed
+    double SecondsPerByte = 0;  // processor time, as measured so far; 0 until a chunk was timed
     bool Busy = false;
     bool Done = false;
 };
@@ -56,7 +63,7 @@ public:
             lock.unlock();
             bool ended = false;
             int64_t filled = 0;
-            const Clock::time_point began = Clock::now();
+            const double began = ThreadSeconds();
             try {
                 ended = ReadAt(buffer, offset, filled);
                 buffer.Length = filled;
@@ -72,7 +79,7 @@ public:
                 Fail(std::current_exception());
                 return;
             }
-            const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            const double seconds = ThreadSeconds() - began;
             std::optional<ByteString> digest;
             if (ended) {
                 digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()), runner.Hash->DigestSize());
