@@ -140,7 +140,7 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
                     ours.Cpu, peer.Cpu);
     };
     row("one core: in memory vs --num-threads 1", oneCore, peerOneCore, true);
-    row("one core: HashFile (reader threads, no second core) vs --num-threads 1", fileOneCore, peerOneCore,
+    row("one core: HashFile (second core off) vs --num-threads 1", fileOneCore, peerOneCore,
         false);
     row("both cores: HashFile vs all threads", fileBothCores, peerBothCores, true);
     row("both cores: in memory vs all threads", bothCores, peerBothCores, false);

@@ -83,6 +83,23 @@ void ParentsPortable(const uint8_t* input, uint8_t* out) {
 
 std::span<const CpuPath<LaneKernel>> LaneKernels() { return kPaths; }
 
+void HashSubtree(const uint8_t* data, size_t chunks, uint64_t counter, uint8_t* cv,
+                 uint8_t (*spine)[kCvLength]) {
+    // All chunks side by side into chaining values, then each tree level's parents side by side.
+    alignas(64) uint8_t levels[2][kMaxSubtreeChunks * kCvLength];
+    HashChunks(data, chunks, counter, levels[0]);
+    int current = 0;
+    for (size_t nodes = chunks, level = 0; nodes > 1; nodes /= 2, ++level) {
+        if (spine != nullptr) {
+            // The left sibling of the level's last node.
+            std::memcpy(spine[level], levels[current] + (nodes - 2) * kCvLength, kCvLength);
+        }
+        HashParents(levels[current], nodes / 2, levels[1 - current]);
+        current = 1 - current;
+    }
+    std::memcpy(cv, levels[current], kCvLength);
+}
+
 void HashChunks(const uint8_t* input, size_t count, uint64_t counter, uint8_t* out) {
     ForEachLaneGroup(count, [&](const LaneKernel& kernel) {
         kernel.Chunks(input, counter, out);
@@ -116,8 +133,6 @@ using namespace blake3;
 
 namespace {
 
-// The largest subtree hashed in one go: its chaining values stay in the first-level cache.
-constexpr size_t kMaxSubtreeChunks = 512;
 // Whole chunks are taken in rounds of at most kRoundChunks. A round of at least kShareChunks is
 // offered to the second core as well, cut into subtrees of at most kSharedSubtreeChunks, so that
 // neither thread waits long for the other's last subtree.
@@ -133,17 +148,7 @@ struct Subtree {
     uint8_t Cv[kCvLength];
 };
 
-// All chunks side by side into chaining values, then each tree level's parents side by side.
-void HashSubtree(Subtree& tree) {
-    alignas(64) uint8_t levels[2][kMaxSubtreeChunks * kCvLength];
-    HashChunks(tree.Data, tree.Chunks, tree.Counter, levels[0]);
-    int current = 0;
-    for (size_t nodes = tree.Chunks; nodes > 1; nodes /= 2) {
-        HashParents(levels[current], nodes / 2, levels[1 - current]);
-        current = 1 - current;
-    }
-    std::memcpy(tree.Cv, levels[current], kCvLength);
-}
+void HashSubtree(Subtree& tree) { blake3::HashSubtree(tree.Data, tree.Chunks, tree.Counter, tree.Cv); }
 
 // Subtrees that this thread and the second core take one at a time.
 struct SubtreeQueue {

@@ -19,6 +19,10 @@ public:
     static constexpr bool kTakesWholeChunks = true;
 
     void Reset() override;
+    // A large stream that reads at offsets is read in spans by two threads at once, each span
+    // hashed on the core that read it; other streams as every type reads them.
+    void AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
+                      const std::function<void(int64_t hashed)>& hashed) override;
     void Finish() override;
     const uint8_t* DigestBytes() const override { return m_digest; }
 
@@ -36,6 +40,8 @@ private:
     void HashWholeChunks(const uint8_t* data, size_t chunks);
     // Adds the chaining value of the complete subtree of 2^level chunks that starts at m_chunks.
     void PushSubtree(const uint8_t* cv, int level);
+    // Pushes a span's subtree back as what stands left of its last chunk, and holds that chunk.
+    void Reopen(const uint8_t (*spine)[32], int levels, const uint8_t* lastChunk);
 
     alignas(64) uint8_t m_pending[kBatchBytes];  // the input not hashed yet, from chunk m_chunks on
     size_t m_pendingLength = 0;

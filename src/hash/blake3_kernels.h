@@ -71,6 +71,16 @@ std::span<const CpuPath<LaneKernel>> LaneKernels();
 void HashChunks(const uint8_t* input, size_t count, uint64_t counter, uint8_t* out);
 void HashParents(const uint8_t* input, size_t count, uint8_t* out);
 
+// The largest subtree that HashSubtree takes: its chaining values stay in the first-level cache.
+constexpr size_t kMaxSubtreeChunks = 512;
+
+// Stores at cv the chaining value of the complete subtree of `chunks` whole chunks (a power of two
+// up to kMaxSubtreeChunks) at data, the first with chunk counter `counter`. With spine, spine[l]
+// also receives the chaining value of the one subtree of 2^l chunks among those that cover all
+// chunks but the last: what stands left of the last chunk should it turn out to end the input.
+void HashSubtree(const uint8_t* data, size_t chunks, uint64_t counter, uint8_t* cv,
+                 uint8_t (*spine)[kCvLength] = nullptr);
+
 void ChunksPortable(const uint8_t* input, uint64_t counter, uint8_t* out);
 void ParentsPortable(const uint8_t* input, uint8_t* out);
 #if defined(__x86_64__)

@@ -168,9 +168,71 @@ QUANDREL_B3_INLINE W LoadQuarters(const uint8_t* p, size_t stride, int q) {
     }
 }
 
+// In each 128-bit quarter: words 2h and 2h + 1 of a and b, interleaved.
+template <int h>
+QUANDREL_B3_INLINE Sixteen InterleaveWords(Sixteen a, Sixteen b) {
+    constexpr int o = 2 * h;
+    return __builtin_shufflevector(a, b, o, 16 + o, o + 1, 17 + o, 4 + o, 20 + o, 5 + o, 21 + o, 8 + o,
+                                   24 + o, 9 + o, 25 + o, 12 + o, 28 + o, 13 + o, 29 + o);
+}
+
+// In each 128-bit quarter: word pair h of a, then word pair h of b.
+template <int h>
+QUANDREL_B3_INLINE Sixteen InterleavePairs(Sixteen a, Sixteen b) {
+    constexpr int o = 2 * h;
+    return __builtin_shufflevector(a, b, o, o + 1, 16 + o, 17 + o, 4 + o, 5 + o, 20 + o, 21 + o, 8 + o,
+                                   9 + o, 24 + o, 25 + o, 12 + o, 13 + o, 28 + o, 29 + o);
+}
+
+// Quarters a0 and a1 of a, then quarters b0 and b1 of b.
+template <int a0, int a1, int b0, int b1>
+QUANDREL_B3_INLINE Sixteen PickQuarters(Sixteen a, Sixteen b) {
+    return __builtin_shufflevector(a, b, 4 * a0, 4 * a0 + 1, 4 * a0 + 2, 4 * a0 + 3, 4 * a1, 4 * a1 + 1,
+                                   4 * a1 + 2, 4 * a1 + 3, 16 + 4 * b0, 17 + 4 * b0, 18 + 4 * b0, 19 + 4 * b0,
+                                   16 + 4 * b1, 17 + 4 * b1, 18 + 4 * b1, 19 + 4 * b1);
+}
+
+// Sixteen blocks, one 64-byte row each, into sixteen columns: sixteen whole loads and sixty-four
+// shuffles (words, then word pairs, then the 128-bit quarters as a 4x4 matrix), where loading
+// quarters one by one takes four times the loads and more shuffles.
+QUANDREL_B3_INLINE void TransposeRows(const uint8_t* inputs, size_t stride, size_t offset, Sixteen* m) {
+    Sixteen r[16];
+    for (int j = 0; j < 16; ++j) {
+        std::memcpy(&r[j], inputs + j * stride + offset, 64);
+    }
+    // u[4g + c]: in quarter q, word 4q + c of rows 4g..4g+3.
+    Sixteen u[16];
+    for (int g = 0; g < 4; ++g) {
+        const Sixteen* row = r + 4 * g;
+        const Sixteen low01 = InterleaveWords<0>(row[0], row[1]);
+        const Sixteen high01 = InterleaveWords<1>(row[0], row[1]);
+        const Sixteen low23 = InterleaveWords<0>(row[2], row[3]);
+        const Sixteen high23 = InterleaveWords<1>(row[2], row[3]);
+        u[4 * g + 0] = InterleavePairs<0>(low01, low23);
+        u[4 * g + 1] = InterleavePairs<1>(low01, low23);
+        u[4 * g + 2] = InterleavePairs<0>(high01, high23);
+        u[4 * g + 3] = InterleavePairs<1>(high01, high23);
+    }
+    // m[4q + c]: quarter q of u[c], u[4 + c], u[8 + c] and u[12 + c].
+    for (int c = 0; c < 4; ++c) {
+        const Sixteen low01 = PickQuarters<0, 1, 0, 1>(u[c], u[4 + c]);
+        const Sixteen high01 = PickQuarters<2, 3, 2, 3>(u[c], u[4 + c]);
+        const Sixteen low23 = PickQuarters<0, 1, 0, 1>(u[8 + c], u[12 + c]);
+        const Sixteen high23 = PickQuarters<2, 3, 2, 3>(u[8 + c], u[12 + c]);
+        m[c] = PickQuarters<0, 2, 0, 2>(low01, low23);
+        m[4 + c] = PickQuarters<1, 3, 1, 3>(low01, low23);
+        m[8 + c] = PickQuarters<0, 2, 0, 2>(high01, high23);
+        m[12 + c] = PickQuarters<1, 3, 1, 3>(high01, high23);
+    }
+}
+
 // m[j] = word j of the 64-byte block at `offset` of each input.
 template <class W>
 QUANDREL_B3_INLINE void LoadMessages(const uint8_t* inputs, size_t stride, size_t offset, W* m) {
+    if constexpr (kLanes<W> == 16) {
+        TransposeRows(inputs, stride, offset, m);
+        return;
+    }
     for (int g = 0; g < 4; ++g) {
         for (int q = 0; q < 4; ++q) {
             m[4 * g + q] = LoadQuarters<W>(inputs + offset + 16 * g, stride, q);
@@ -186,9 +248,9 @@ QUANDREL_B3_INLINE void StoreChainingValues(W* h, uint8_t* out) {
         TransposeQuarters(h + 4 * g);
         for (int q = 0; q < 4; ++q) {
             for (int k = 0; k < kLanes<W> / 4; ++k) {
-                const Quad part = {h[4 * g + q][4 * k], h[4 * g + q][4 * k + 1], h[4 * g + q][4 * k + 2],
-                                   h[4 * g + q][4 * k + 3]};
-                std::memcpy(out + (4 * k + q) * kCvLength + 16 * g, &part, 16);
+                // Quarter k as it lies in the vector: one extract, not four word moves.
+                std::memcpy(out + (4 * k + q) * kCvLength + 16 * g,
+                            reinterpret_cast<const uint8_t*>(&h[4 * g + q]) + 16 * k, 16);
             }
         }
     }
@@ -213,6 +275,14 @@ QUANDREL_B3_INLINE void HashChunkLanes(const uint8_t* input, uint64_t counter, u
     for (size_t block = 0; block < kChunkLength / kBlockLength; ++block) {
         W m[16];
         LoadMessages(input, kChunkLength, block * kBlockLength, m);
+        // The same block of the chunks that follow these: a run of chunks is read from memory
+        // one kernel's width ahead, many lines at a time.
+        // (As a number: the address may lie past the input's end, where a prefetch is harmless.)
+        const uintptr_t ahead =
+            reinterpret_cast<uintptr_t>(input) + kLanes<W> * kChunkLength + block * kBlockLength;
+        for (int i = 0; i < kLanes<W>; ++i) {
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * kChunkLength));
+        }
         const uint32_t flags = (block == 0 ? kChunkStart : 0) |
                                (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
         CompressWords(h, m, counterLow, counterHigh, Splat<W>(kBlockLength), Splat<W>(flags));

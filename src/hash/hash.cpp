@@ -104,6 +104,11 @@ void THash::UpdatePieces(const uint8_t* pieces, int64_t length) {
     }
 }
 
+void THash::AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
+                         const std::function<void(int64_t hashed)>& hashed) {
+    HashInTurns(stream, size, *this, wholeChunks, hashed);
+}
+
 std::unique_ptr<TStream> OpenFileStream(const std::string& fileName) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st {};
@@ -136,7 +141,7 @@ ByteString HashClass::HashStream(TStream& stream, int64_t size, int32_t formatId
         ReportProgress(sender, 0, total);
         // One report per piece, as the pieces are hashed, told in one go per chunk.
         int64_t reported = 0;
-        HashInTurns(stream, size, *hash, TakesWholeChunks, [&](int64_t hashed) {
+        hash->AbsorbStream(stream, size, TakesWholeChunks, [&](int64_t hashed) {
             if (!ProgressHandler) {
                 reported = hashed;
             }

@@ -101,6 +101,13 @@ public:
     // begins can take the run at once.
     virtual void UpdatePieces(const uint8_t* pieces, int64_t length);
 
+    // Feeds up to size bytes of the stream, from its position, as HashInTurns does (see turns.h):
+    // whole chunks when wholeChunks, else in pieces; hashed(bytes hashed so far) follows the work
+    // in order and may throw to stop it. A type that can hash parts of its input apart from each
+    // other may read the stream its own way.
+    virtual void AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
+                              const std::function<void(int64_t hashed)>& hashed);
+
     virtual void Finish() = 0;
     virtual const uint8_t* DigestBytes() const = 0;
     virtual int32_t DigestSize() const = 0;
