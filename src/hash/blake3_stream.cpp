@@ -47,6 +47,9 @@ struct Reader {
 };
 
 struct Round {
+    Round(TStream& stream, int64_t start, int64_t size, int64_t lastSpan)
+        : Stream(stream), Start(start), Size(size), LastSpan(lastSpan) {}
+
     TStream& Stream;
     int64_t Start;  // the stream's offset of the input's first byte
     int64_t Size;
