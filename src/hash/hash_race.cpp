@@ -24,6 +24,10 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Each type's first read is short: it measures the type's speed at little cost. A whole number of
+// pieces, so the pieces after it stay where they are.
+constexpr int64_t kFirstChunk = 16 * kPieceSize;
+
 // One type on its way through the input.
 struct Runner {
     std::unique_ptr<THash> Hash;
@@ -36,8 +40,9 @@ struct Runner {
 
 class Race {
 public:
-    Race(TStream& stream, int64_t size, std::span<const THashClass> classes, const EachFinished& finished)
-        : m_stream(stream), m_start(stream.Position()), m_size(size), m_finished(finished),
+    Race(TStream& stream, int64_t size, std::span<const THashClass> classes, int threads,
+         const EachFinished& finished)
+        : m_stream(stream), m_start(stream.Position()), m_size(size), m_threads(threads), m_finished(finished),
           m_digests(classes.size()) {
         for (THashClass cls : classes) {
             Runner runner;
@@ -48,12 +53,12 @@ public:
         }
     }
 
-    // A hashing thread: one chunk at a time of the type with the least time left.
+    // A hashing thread: one chunk at a time of the type that NextToRun picks.
     void Work() {
         ChunkBuffer buffer;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            const int pick = m_stop ? -1 : LeastTimeLeft();
+            const int pick = m_stop ? -1 : NextToRun();
             if (pick < 0) {
                 return;
             }
@@ -100,7 +105,7 @@ public:
             runner.Busy = false;
             runner.Absorbed += filled;
             if (filled > 0) {
-                runner.SecondsPerByte = seconds / static_cast<double>(filled);
+                runner.SecondsPerByte = std::max(seconds, 1e-9) / static_cast<double>(filled);
             }
             if (digest) {
                 runner.Done = true;
@@ -143,22 +148,38 @@ public:
     std::vector<std::optional<ByteString>> Digests() { return std::move(m_digests); }
 
 private:
-    int LeastTimeLeft() const {
-        int pick = -1;
-        double best = 0;
+    double TimeLeft(const Runner& runner) const {
+        return runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
+    }
+    // The type with the least time left, so that the fast types finish first; but a type whose
+    // time left is as long as the threads' share of all the work left starts at once (the longest
+    // such first), or the work would end later for waiting for it alone. Types not timed yet come
+    // first: their first chunk measures them.
+    int NextToRun() const {
+        double allLeft = 0;
+        bool allTimed = true;
+        for (const Runner& runner : m_runners) {
+            allLeft += runner.Done ? 0 : TimeLeft(runner);
+            allTimed = allTimed && (runner.Done || runner.SecondsPerByte > 0);
+        }
+        const double share = allLeft / m_threads;
+        int fastest = -1;
+        int critical = -1;
         for (size_t r = 0; r < m_runners.size(); ++r) {
             const Runner& runner = m_runners[r];
             if (runner.Busy || runner.Done) {
                 continue;
             }
-            // A type not timed yet counts as the fastest: its first chunk measures it.
-            const double left = runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
-            if (pick < 0 || left < best) {
-                pick = static_cast<int>(r);
-                best = left;
+            const double left = TimeLeft(runner);
+            if (fastest < 0 || left < TimeLeft(m_runners[fastest])) {
+                fastest = static_cast<int>(r);
+            }
+            if (allTimed && left >= share &&
+                (critical < 0 || left > TimeLeft(m_runners[critical]))) {
+                critical = static_cast<int>(r);
             }
         }
-        return pick;
+        return critical >= 0 ? critical : fastest;
     }
     bool AllDone() const {
         return std::all_of(m_runners.begin(), m_runners.end(), [](const Runner& r) { return r.Done; });
@@ -181,13 +202,13 @@ private:
     // true when the input ends with it.
     bool ReadAt(ChunkBuffer& buffer, int64_t offset, int64_t& filled) {
         buffer.Allocate(m_size);
-        const int64_t wanted = std::min(m_size - offset, kChunkSize);
+        const int64_t wanted = std::min(m_size - offset, offset == 0 ? kFirstChunk : kChunkSize);
         if (offset == 0) {
             std::memset(buffer.PieceBefore(), 0, kPieceSize);
             const bool ended = ReadChunk(m_stream, buffer.Data(), wanted, filled, m_start);
             return ended || filled == m_size;
         }
-        // The chunk before was whole, so its last piece is there to read again.
+        // The chunks before were whole pieces, so the last piece is there to read again.
         int64_t withPiece = 0;
         const bool ended = ReadChunk(m_stream, buffer.PieceBefore(), kPieceSize + wanted, withPiece,
                                      m_start + offset - kPieceSize);
@@ -198,6 +219,7 @@ private:
     TStream& m_stream;
     const int64_t m_start;
     const int64_t m_size;
+    const int m_threads;
     const EachFinished& m_finished;
     std::mutex m_mutex;
     std::condition_variable m_changed;  // a chunk was absorbed, or the work stopped
@@ -222,11 +244,11 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         }
     };
     try {
-        Race race(stream, size, classes, finished);
+        const int running = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
+        Race race(stream, size, classes, running, finished);
         report(0, size);
         {
-            JoinedThreads running(std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))),
-                                  [&race] { race.Work(); }, [&race] { race.Stop(); });
+            JoinedThreads workers(running, [&race] { race.Work(); }, [&race] { race.Stop(); });
             race.Watch([&](int64_t absorbed) { report(std::min(absorbed, size), size); });
         }
         race.RethrowFailure();
