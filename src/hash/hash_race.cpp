@@ -55,7 +55,10 @@ public:
 
     // A hashing thread: one chunk at a time of the type that NextToRun picks.
     void Work() {
+        // Made before any chunk is timed: the first touch of its memory would make the first type
+        // hashed look slow.
         ChunkBuffer buffer;
+        buffer.Allocate(m_size);
         std::unique_lock lock(m_mutex);
         for (;;) {
             const int pick = m_stop ? -1 : NextToRun();
@@ -201,7 +204,6 @@ private:
     // Reads the chunk at `offset` of the input with the piece before it (zeros before the start);
     // true when the input ends with it.
     bool ReadAt(ChunkBuffer& buffer, int64_t offset, int64_t& filled) {
-        buffer.Allocate(m_size);
         const int64_t wanted = std::min(m_size - offset, offset == 0 ? kFirstChunk : kChunkSize);
         if (offset == 0) {
             std::memset(buffer.PieceBefore(), 0, kPieceSize);
