@@ -24,8 +24,9 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Each type's first read is short: it measures the type's speed at little cost. A whole number of
-// pieces, so the pieces after it stay where they are.
+// Each type's first read is short and not timed: the first use of a type's code and tables makes
+// it look several times slower than it is. Its second read measures it. A whole number of pieces,
+// so the pieces after it stay where they are.
 constexpr int64_t kFirstChunk = 16 * kPieceSize;
 
 // One type on its way through the input.
@@ -107,7 +108,7 @@ public:
             }
             runner.Busy = false;
             runner.Absorbed += filled;
-            if (filled > 0) {
+            if (filled > 0 && offset > 0) {
                 runner.SecondsPerByte = std::max(seconds, 1e-9) / static_cast<double>(filled);
             }
             if (digest) {
@@ -157,7 +158,7 @@ private:
     // The type with the least time left, so that the fast types finish first; but a type whose
     // time left is as long as the threads' share of all the work left starts at once (the longest
     // such first), or the work would end later for waiting for it alone. Types not timed yet come
-    // first: their first chunk measures them.
+    // first: their second chunk measures them.
     int NextToRun() const {
         double allLeft = 0;
         bool allTimed = true;
