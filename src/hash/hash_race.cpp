@@ -29,6 +29,11 @@ double ThreadSeconds() {
 // so the pieces after it stay where they are.
 constexpr int64_t kFirstChunk = 16 * kPieceSize;
 
+// A type starts ahead of the faster ones once its time left is this share of the threads' share
+// of all the work left: a little later than would end the work soonest, so that the fast types,
+// among which a match ends the search, keep both threads a while longer.
+constexpr double kCriticalShare = 1.25;
+
 // One type on its way through the input.
 struct Runner {
     std::unique_ptr<THash> Hash;
@@ -156,8 +161,8 @@ private:
         return runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
     }
     // The type with the least time left, so that the fast types finish first; but a type whose
-    // time left is as long as the threads' share of all the work left starts at once (the longest
-    // such first), or the work would end later for waiting for it alone. Types not timed yet come
+    // time left is about the threads' share of all the work left (see kCriticalShare) starts at
+    // once (the longest such first), or the work would end much later for waiting for it alone. Types not timed yet come
     // first: their second chunk measures them.
     int NextToRun() const {
         double allLeft = 0;
@@ -178,7 +183,7 @@ private:
             if (fastest < 0 || left < TimeLeft(m_runners[fastest])) {
                 fastest = static_cast<int>(r);
             }
-            if (allTimed && left >= share &&
+            if (allTimed && left >= kCriticalShare * share &&
                 (critical < 0 || left > TimeLeft(m_runners[critical]))) {
                 critical = static_cast<int>(r);
             }
