@@ -12,6 +12,10 @@
 
 namespace quandrel {
 
+// Digests from this size on (128 bits) are taken to differ between different functions: among
+// such candidates only, the first match may end a search.
+inline constexpr int32_t kStrongDigestBytes = 16;
+
 // Called on a hashing thread as soon as a type has absorbed the whole input, with its index among
 // the classes and its raw digest; true ends the work: no thread takes on another chunk after it.
 // Called for one type at a time, while the other threads wait to take on their next chunk: it

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hash/hash_types.h"
 
@@ -91,11 +94,17 @@ THashClass ClassOfTypeName(std::string_view name) {
         return cls;
     }
     // Every tag that BsdTag writes reads back as its type, also where no short name matches it.
-    std::vector<HashTypeItem> types;
-    FillHashTypeList(types);
-    for (const HashTypeItem& type : types) {
-        if (SameIgnoringCase(BsdTag(type.Class), name)) {
-            return type.Class;
+    // The tags are made once: a hostile list may hold millions of lines with unknown tags.
+    static const std::vector<std::pair<std::string, THashClass>> written = [] {
+        std::vector<std::pair<std::string, THashClass>> tags;
+        for (const HashTypeEntry& entry : HashTypeList()) {
+            tags.emplace_back(BsdTag(entry.Class), entry.Class);
+        }
+        return tags;
+    }();
+    for (const auto& [tag, cls] : written) {
+        if (SameIgnoringCase(tag, name)) {
+            return cls;
         }
     }
     return nullptr;

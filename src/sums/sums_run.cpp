@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "hash/hash_each.h"
+#include "hash/hash_race.h"
 #include "hash/hash_types.h"
 #include "sums/folder_walk.h"
 #include "sums/line_source.h"
@@ -26,8 +27,6 @@ namespace {
 // Files between submission and delivery, per thread: enough to keep every core busy while one
 // large file holds up the output.
 constexpr size_t kWindowPerThread = 16;
-// Digests from this size on are taken to differ between different functions.
-constexpr int32_t kStrongDigestBytes = 16;
 
 // What stands between the runs and the two output streams: messages in order, the progress line
 // erased before anything else is written.

@@ -9,13 +9,6 @@
 
 namespace quandrel {
 
-namespace {
-
-// Digests from this size on are taken to differ between different functions.
-constexpr int32_t kStrongDigestBytes = 16;
-
-}  // namespace
-
 void Workbench::Button_TextVergleichenClick() { Compare(Source::Text); }
 
 void Workbench::Button_DateiVergleichenClick() { Compare(Source::File); }

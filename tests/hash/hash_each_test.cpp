@@ -65,14 +65,7 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
             EXPECT_EQ(digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
                 << c.classes[i]->ClassName;
         }
-        ASSERT_GE(reports.size(), 2u);
-        EXPECT_EQ(reports.front(), Report(0, c.claimed));
-        EXPECT_EQ(reports.back(), Report(0, 0));
-        for (size_t i = 1; i + 1 < reports.size(); ++i) {
-            EXPECT_EQ(reports[i].second, c.claimed);
-            EXPECT_GE(reports[i].first, reports[i - 1].first);
-            EXPECT_LE(reports[i].first, std::min(c.size, c.claimed));
-        }
+        ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
     }
 }
 

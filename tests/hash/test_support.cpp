@@ -49,3 +49,15 @@ std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& n
     }
     return classes;
 }
+
+void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed, int64_t held) {
+    using Report = std::pair<int64_t, int64_t>;
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), Report(0, claimed));
+    EXPECT_EQ(reports.back(), Report(0, 0));
+    for (size_t i = 1; i + 1 < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, claimed);
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        EXPECT_LE(reports[i].first, held);
+    }
+}

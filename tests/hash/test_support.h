@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hash/hash.h"
@@ -39,6 +40,10 @@ inline std::string RandomBytes(size_t size) {
     }
     return data;
 }
+
+// (current, maximal) progress of a read of `claimed` bytes of which `held` were there: (0, claimed)
+// first and (0, 0) last, in between never backwards and never past what was there.
+void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed, int64_t held);
 
 // The registered classes of the display names, in their order (a failure for each unknown name).
 std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& names);
