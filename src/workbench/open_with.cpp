@@ -1,5 +1,6 @@
 #include "workbench/open_with.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "sums/list_types.h"
@@ -51,12 +52,18 @@ OpenedKind KindOfOpened(const std::string& path, FileAccess& files) {
     return OpenedKind::DataFile;
 }
 
-std::vector<std::string> OpenWithArguments(const std::vector<std::string>& paths, FileAccess& files,
+std::vector<std::string> OpenWithArguments(const std::vector<std::string>& arguments, FileAccess& files,
                                            const std::string& currentFolder) {
+    std::string type;
     std::vector<std::string> absolute;
-    for (const std::string& path : paths) {
-        if (!path.empty()) {
-            absolute.push_back(Absolute(path, currentFolder));
+    bool options = true;
+    for (const std::string& argument : arguments) {
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && argument.starts_with(kOpenTypeOption)) {
+            type = argument.substr(std::strlen(kOpenTypeOption));
+        } else if (!argument.empty()) {
+            absolute.push_back(Absolute(argument, currentFolder));
         }
     }
     if (absolute.empty()) {
@@ -65,6 +72,9 @@ std::vector<std::string> OpenWithArguments(const std::vector<std::string>& paths
     if (absolute.size() == 1) {
         switch (KindOfOpened(absolute.front(), files)) {
             case OpenedKind::DataFile:
+                if (!type.empty()) {
+                    absolute.push_back("-mode:" + type);
+                }
                 return absolute;
             case OpenedKind::ChecksumFile:
                 return {"-load:" + absolute.front()};

@@ -12,6 +12,7 @@ namespace quandrel {
 
 inline constexpr char kOpenOption[] = "--open";
 inline constexpr char kListOption[] = "--list";
+inline constexpr char kOpenTypeOption[] = "--type=";
 
 // What an opened path is, by its name and, for a checksum file, by its first bytes.
 enum class OpenedKind {
@@ -22,11 +23,12 @@ enum class OpenedKind {
 };
 OpenedKind KindOfOpened(const std::string& path, FileAccess& files);
 
-// The program's command line for the opened paths (absolute, or relative to currentFolder, which
-// ends with "/"): none opens the empty window; one data file selects it in the main window; one
-// checksum file loads it (-load:); a sums list, a folder or several paths open the list window
+// The program's command line for what follows --open: [--type=TYPE] [--] PATH... (absolute, or
+// relative to currentFolder, which ends with "/"). No path opens the empty window; one data file
+// selects it in the main window (and with a type creates its checksum, -mode:TYPE); one checksum
+// file loads it (-load:); a sums list, a folder or several paths open the list window
 // (--list PATH...).
-std::vector<std::string> OpenWithArguments(const std::vector<std::string>& paths, FileAccess& files,
+std::vector<std::string> OpenWithArguments(const std::vector<std::string>& arguments, FileAccess& files,
                                            const std::string& currentFolder);
 
 }  // namespace quandrel

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,13 @@ TEST_F(OpenWithTest, EachKindOpensItsWindow) {
          {"/d/report.chksum", "/d/old.ini"},
          {"--list", "/d/report.chksum", "/d/old.ini"}},
         {"empty words are dropped", {"", "/d/report.pdf", ""}, {"/d/report.pdf"}},
+        {"a type creates the checksum of a data file",
+         {"--type=sha256", "/d/report.pdf"},
+         {"/d/report.pdf", "-mode:sha256"}},
+        {"a type does not change what a checksum file does",
+         {"--type=md5", "/d/report.chksum"},
+         {"-load:/d/report.chksum"}},
+        {"-- ends the options", {"--", "--type=x"}, {"/d/--type=x"}},
     };
     for (const OpenCase& c : cases) {
         EXPECT_EQ(OpenWithArguments(c.Paths, files, "/d/"), c.Expected) << c.Label;
@@ -76,6 +86,34 @@ TEST_F(OpenWithTest, ALargeDataFileIsReadOnlyAtItsStart) {
     EXPECT_EQ(KindOfOpened("/d/image.iso", files), OpenedKind::DataFile);
     files.Locked.insert("/d/locked.bin");
     EXPECT_EQ(KindOfOpened("/d/locked.bin", files), OpenedKind::DataFile);
+}
+
+// The desktop sends a file to Quandrel by its MIME type, known by its name alone: every name the
+// file types give a sums list or a checksum file must open the window that file belongs to.
+TEST_F(OpenWithTest, EveryGlobOfTheFileTypesOpensItsWindow) {
+    std::ifstream in(QUANDREL_TEST_DATA "/../../resources/quandrel-mime.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    ASSERT_FALSE(xml.empty());
+    const std::regex type(R"re(<mime-type type="([^"]+)">([\s\S]*?)</mime-type>)re");
+    const std::regex glob(R"re(<glob pattern="([^"]+)")re");
+    int globs = 0;
+    for (std::sregex_iterator t(xml.begin(), xml.end(), type), end; t != end; ++t) {
+        const std::string name = (*t)[1];
+        const std::string body = (*t)[2];
+        const OpenedKind expected =
+            name == "text/x-checksum-list" ? OpenedKind::SumsList : OpenedKind::ChecksumFile;
+        for (std::sregex_iterator g(body.begin(), body.end(), glob); g != end; ++g) {
+            std::string file = (*g)[1];
+            if (file.starts_with("*")) {
+                file.replace(0, 1, "release-1.0");
+            }
+            EXPECT_EQ(KindOfOpened("/d/" + file, files), expected) << name << ": " << file;
+            ++globs;
+        }
+    }
+    EXPECT_GE(globs, 10);
 }
 
 }  // namespace
