@@ -11,6 +11,12 @@ if [ -n "$warnings" ]; then
   echo "The man page renders with warnings:"; echo "$warnings"; failed=1
 fi
 
+# The page's title line names the version the program is.
+version="$("$program" --version)"
+if ! grep -q "^\.TH QUANDREL 1 [^ ]* \"$version\"" "$page"; then
+  echo "The man page's .TH line does not name \"$version\":"; grep '^\.TH' "$page"; failed=1
+fi
+
 # The page as a reader sees it: plain text, no hyphenation that could split an option.
 text="$(groff -man -Tutf8 -rHY=0 -P-cbou "$page" 2>/dev/null | sed 's/‐/-/g')"
 # Options and keywords as --help writes them: -a, --tag, --algorithm=..., -load:...
