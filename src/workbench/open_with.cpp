@@ -83,7 +83,7 @@ std::vector<std::string> OpenWithArguments(const std::vector<std::string>& argum
                 break;
         }
     }
-    absolute.insert(absolute.begin(), kListOption);
+    absolute.insert(absolute.begin(), kListWindowOption);
     return absolute;
 }
 

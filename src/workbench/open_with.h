@@ -11,7 +11,7 @@
 namespace quandrel {
 
 inline constexpr char kOpenOption[] = "--open";
-inline constexpr char kListOption[] = "--list";
+inline constexpr char kListWindowOption[] = "--list";
 inline constexpr char kOpenTypeOption[] = "--type=";
 
 // What an opened path is, by its name and, for a checksum file, by its first bytes.
