@@ -44,4 +44,5 @@ fish_complete() {
 has_all "$(fish_complete 'quandrel -a sha2')" sha224 sha256 || fail "fish: -a sha2"
 has_all "$(fish_complete 'quandrel /f -mode:bla')" -mode:blake3 -mode:blake2b || fail "fish: -mode:bla"
 has_all "$(fish_complete 'quandrel --req')" --require-signature || fail "fish: --req"
+has_all "$(fish_complete "quandrel -load:$folder/_q")" "-load:$folder/_quandrel" || fail "fish: -load:FILE"
 exit "$failed"
