@@ -30,12 +30,13 @@ has_all "$(bash_complete quandrel /f -mo)" -mode: || fail "bash: -mo"
 [ -z "$(bash_complete quandrel -c SHA2)" ] || fail "bash: a file name is left to readline"
 
 zsh -n "$folder/_quandrel" || fail "zsh -n rejects _quandrel"
+# Shows the completions of a line; the second argument is the word to wait for.
 zsh_complete() {
-  timeout 30 env ZDOTDIR=/nonexistent zsh -f "$(dirname "$0")/zsh_complete.zsh" "$(cd "$folder" && pwd)" "$1" |
+  timeout 30 env ZDOTDIR=/nonexistent zsh -f "$(dirname "$0")/zsh_complete.zsh" "$(cd "$folder" && pwd)" "$1" "$2" |
     sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -s ' \t\r' '\n\n\n'
 }
-has_all "$(zsh_complete 'quandrel -a sha3-')" sha3-224 sha3-512 || fail "zsh: -a sha3-"
-has_all "$(zsh_complete 'quandrel /f -mode:xxh')" xxh64 xxh128 || fail "zsh: -mode:xxh"
+has_all "$(zsh_complete 'quandrel -a sha3-' sha3-512)" sha3-224 sha3-512 || fail "zsh: -a sha3-"
+has_all "$(zsh_complete 'quandrel /f -mode:xxh' xxh128)" xxh64 xxh128 || fail "zsh: -mode:xxh"
 
 fish --no-execute "$folder/quandrel.fish" || fail "fish -n rejects quandrel.fish"
 fish_complete() {
