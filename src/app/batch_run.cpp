@@ -82,8 +82,14 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
         std::fprintf(stderr, "%s\n", ErrorReportLine(executablePath, error.what()).c_str());
         workbench.NoteFailure();
     }
-    if (!workbench.CloseRequested() && !AsksToExit(workbench.Environment().Arguments)) {
-        std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
+    const std::vector<std::string>& arguments = workbench.Environment().Arguments;
+    if (!workbench.CloseRequested() && !AsksToExit(arguments)) {
+        // A line that begins with a bare word was ignored whole, its -exit: too: say why.
+        const std::string message =
+            StartsWithBareWord(arguments)
+                ? workbench.Text(MessageId::FirstItemNotAFile, {BytesToUtf8Lossy(arguments.front())})
+                : workbench.Text(MessageId::NoDisplay);
+        std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
     return ExitStatus(workbench.Outcome());
