@@ -57,17 +57,22 @@ std::string WithoutSpaces(std::string_view text) {
     return kept;
 }
 
-// What follows a type name: a ":" or "=" with blanks around it, or blanks alone. Nothing when the
-// text does not begin with one.
-std::optional<std::string_view> AfterSeparator(std::string_view text) {
+// What follows a type name: a ":" or "=" with blanks around it, or blanks alone.
+struct Separated {
+    std::string_view Rest;
+    bool Marked = false;  // by a ":" or "="
+};
+
+// Nothing when the text does not begin with a separator.
+std::optional<Separated> AfterSeparator(std::string_view text) {
     const std::string_view rest = SkipSpaces(text);
     if (!rest.empty() && (rest.front() == ':' || rest.front() == '=')) {
-        return SkipSpaces(rest.substr(1));
+        return Separated{SkipSpaces(rest.substr(1)), true};
     }
     if (rest.size() == text.size()) {
         return std::nullopt;
     }
-    return rest;
+    return Separated{rest, false};
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -89,15 +94,20 @@ PastedReference ReadPastedReference(std::string_view reference,
     std::string_view checksum = SkipSpaces(reference);
     // The longest type name in front wins: "Secure Hash Algorithm 1" over "Secure Hash Algorithm".
     for (size_t end = std::min(checksum.size(), kLongestPrefix); end > 0; --end) {
-        const std::optional<std::string_view> rest = AfterSeparator(checksum.substr(end));
-        if (!rest || rest->empty()) {
+        const std::optional<Separated> rest = AfterSeparator(checksum.substr(end));
+        if (!rest || rest->Rest.empty()) {
             continue;
         }
         const std::string name(checksum.substr(0, end));
+        // A name of hex digits alone ("B3") followed by a blank is the first group of a hex digest
+        // (gpg --print-md MD5 writes "B3 01 ..."); only a ":" or "=" makes it a type.
+        if (!rest->Marked && std::all_of(name.begin(), name.end(), IsHexDigit)) {
+            continue;
+        }
         if (const int index = typeIndexOf(name); index >= 0) {
             pasted.Prefix = name;
             pasted.PrefixType = index;
-            checksum = *rest;
+            checksum = rest->Rest;
             break;
         }
     }

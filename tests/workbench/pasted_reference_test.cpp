@@ -16,6 +16,15 @@ std::string Hex(const std::string& type) { return FindHashType(type)->HashText("
 
 const std::string kMd5 = "900150983CD24FB0D6963F7D28E17F72";
 
+// Hex in pairs, as gpg --print-md MD5 writes it: "90 01 50 98 ...".
+std::string Pairs(const std::string& hex) {
+    std::string pairs;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        pairs += (i == 0 ? "" : " ") + hex.substr(i, 2);
+    }
+    return pairs;
+}
+
 // What `gpg --print-md SHA512 < abc.txt` prints for a file holding "abc" (GnuPG 2.2): upper-case
 // groups of eight digits, wrapped with a blank at the start of the second line.
 const std::string kGpgSha512 =
@@ -132,6 +141,11 @@ TEST_F(PastedReferenceTest, EachFormMatchesWithTheDescribedMessages) {
          "spaces ignored"},
         {"gpg --print-md groups, SHA-512 selected", kGpgSha512, "SHA-512", Ends::MatchesTried, "SHA-512", "",
          "spaces ignored"},
+        // Haval-160 of "abc" begins with B2, which is also the short name of BLAKE2b-512.
+        {"hex pairs that begin with a short name", Pairs(Hex("Haval-160")), "Haval-160", Ends::MatchesTried,
+         "Haval-160", "", "spaces ignored"},
+        {"the same with no type selected", Pairs(Hex("Haval-160")), "", Ends::FoundNoType, "Haval-160", "",
+         "spaces ignored"},
         // A type named in front is tried as if it were selected, without the question.
         {"sha256: with no type selected", "sha256:" + Hex("SHA-256"), "", Ends::MatchesTried, "SHA-256", "",
          "type from \"sha256\""},
@@ -151,6 +165,8 @@ TEST_F(PastedReferenceTest, EachFormMatchesWithTheDescribedMessages) {
         {"an unknown name in front", "sha999:" + Hex("SHA-256"), "SHA-256", Ends::NothingOther, "SHA-256",
          "SHA-256"},
         {"a name alone", "sha256", "SHA-256", Ends::NothingOther, "SHA-256", "SHA-256"},
+        {"a hex name with a colon names the type", "B2:" + Hex("Haval-160"), "Haval-160", Ends::FoundOther,
+         "Haval-160", "BLAKE2b-512", "\"B2\" in front ignored"},
     };
     for (Source source : {Source::Text, Source::File}) {
         for (const Case& c : cases) {
