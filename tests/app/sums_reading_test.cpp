@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,38 +67,65 @@ TEST_F(SumsSignalled, ARunEndedByASignalLeavesOnlyWholeLines) {
     }
     cargv.push_back(nullptr);
 
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
-        const std::string outPath = m_folder + "/out";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-
-        // The lines before the FIFO reach the file while the run waits there.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::string out;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(outPath, std::ios::binary);
-            out.assign(std::istreambuf_iterator<char>(in), {});
-            if (std::count(out.begin(), out.end(), '\n') == kFiles) {
-                break;
+    // Into a file the lines wait for the signal's end; into a pipe each write is whole.
+    for (bool pipeOut : {false, true}) {
+        for (int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(pipeOut ? "pipe, " : "file, ") + strsignal(signal));
+            const std::string outPath = m_folder + "/out";
+            int pipeEnds[2] = {-1, -1};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            if (pipeOut) {
+                ASSERT_EQ(::pipe(pipeEnds), 0);
+                posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+                posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+                posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+            } else {
+                posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                                 0600);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_EQ(::kill(pid, signal), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            if (pipeOut) {
+                ::close(pipeEnds[1]);
+                ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+            }
+            std::string out;
+            auto collect = [&] {
+                if (pipeOut) {
+                    char buffer[4096];
+                    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+                        out.append(buffer, static_cast<size_t>(n));
+                    }
+                } else {
+                    std::ifstream in(outPath, std::ios::binary);
+                    out.assign(std::istreambuf_iterator<char>(in), {});
+                }
+            };
 
-        std::ifstream in(outPath, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kFiles);
-        ASSERT_FALSE(out.empty());
-        EXPECT_EQ(out.back(), '\n');
+            // The lines before the FIFO come out while the run waits there.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline) {
+                collect();
+                if (std::count(out.begin(), out.end(), '\n') == kFiles) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_EQ(::kill(pid, signal), 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            collect();
+            if (pipeOut) {
+                ::close(pipeEnds[0]);
+            }
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kFiles);
+            ASSERT_FALSE(out.empty());
+            EXPECT_EQ(out.back(), '\n');
+        }
     }
 }
 
