@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,18 @@ TEST_F(StandardDigestsCompare, FirstTypesKeepTheirDigestsPastTheThreshold) {
         const bool departs = s.Size >= 512 * kMiB;
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(firstLines[i] != publishedLines[i], departs) << firstLines[i];
+        }
+        // Past the threshold, what md5sum wrote checks as OK, with the list's name telling the type
+        // and without: the search without a type meets the published MD5 after the first 28.
+        for (const char* list : {"MD5SUMS", "checksums.txt"}) {
+            if (!departs) {
+                break;
+            }
+            const std::string listPath = m_folder + "/" + list;
+            std::ofstream(listPath) << RunProcess({"md5sum", path}).Output;
+            const ProgramRun check = RunProcess({QUANDREL_PROGRAM, "-c", listPath});
+            EXPECT_EQ(check.Output, path + ": OK\n") << list << ": " << check.Errors;
+            EXPECT_EQ(check.Status, 0) << list;
         }
         if (departs) {
             EXPECT_EQ(firstLines[0].substr(0, 32),
