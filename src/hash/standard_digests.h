@@ -15,13 +15,13 @@ namespace quandrel {
 // A block type of the MD4 family whose length field holds the whole bit count, modulo 2^64, as
 // the standards define it. It counts the times the inherited 32-bit byte counter wraps; the
 // compression, the buffering and the padding stay those of the type it is built on.
-template <class Described>
-class StandardLength : public Described {
+template <class Namesake>
+class StandardLength : public Namesake {
 public:
     static constexpr bool kTakesWholeChunks = true;
 
     void Reset() override {
-        Described::Reset();
+        Namesake::Reset();
         m_wraps = 0;
     }
     void SetByteCount64ForTest(int64_t byteCount) override {
@@ -32,7 +32,7 @@ public:
 protected:
     void Absorb(const uint8_t* data, int32_t length, uint8_t following) override {
         const uint32_t before = static_cast<uint32_t>(this->ByteCount);
-        Described::Absorb(data, length, following);
+        Namesake::Absorb(data, length, following);
         // One call adds less than 2^31 bytes, so the counter wraps at most once.
         m_wraps += static_cast<uint32_t>(this->ByteCount) < before ? 1 : 0;
     }
