@@ -80,11 +80,9 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         return outcome;
     }
     int64_t counted = 0;
-    int64_t reached = 0;
     auto count = [&](int64_t done) {
         m_bytes.fetch_add(done - counted, std::memory_order_relaxed);
         counted = done;
-        reached = std::max(reached, done);
     };
     auto hashUpTo = [&](int64_t size) {
         if (job.Classes.size() == 1) {
@@ -109,12 +107,12 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         // it is hashed is read to where it ends then, and one whose size the system does not tell
         // (/proc/version has a size of 0) is read whole. The size at open lets a file that stays
         // as it was be read as before, in buffers of its size and on two threads when large; a
-        // file found longer afterwards is hashed once more, to its end.
+        // file found longer afterwards is hashed once more, to its end. (A search that ended at a
+        // match has its digest of the whole size; a file that shrank ends where it ended.)
         const int64_t start = input.Stream->ReadsAtOffsets() ? input.Stream->Position() : 0;
         hashUpTo(input.Size >= 0 ? input.Size : kToItsEnd);
-        if (input.Size >= 0 && reached == input.Size && ContinuesAfter(*input.Stream, start, input.Size)) {
+        if (input.Size >= 0 && ContinuesAfter(*input.Stream, start, input.Size)) {
             count(0);
-            reached = 0;
             outcome.Digests.clear();
             input.Stream->SeekToStart();
             hashUpTo(kToItsEnd);
