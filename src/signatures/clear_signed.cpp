@@ -79,7 +79,7 @@ ClearSigned ReadClearSigned(std::string_view file) {
                 break;
         }
     });
-    read.OutsideLines = outside;
+    read.OutsideLines = read.Found ? outside : 0;
     if (!read.Closed) {
         // A message without its signature signs nothing: no line of it counts.
         read.Text.clear();
