@@ -70,6 +70,10 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
             }
             group = group << 6 | static_cast<uint32_t>(value);
         }
+        // The bits past the last byte must be zero: each byte string has exactly one encoding.
+        if ((pad == 1 && (group & 0xFF) != 0) || (pad == 2 && (group & 0xFFFF) != 0)) {
+            return std::nullopt;
+        }
         out.push_back(static_cast<char>(group >> 16));
         if (pad < 2) {
             out.push_back(static_cast<char>(group >> 8 & 0xFF));

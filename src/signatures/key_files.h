@@ -48,7 +48,7 @@ std::optional<MinisignSignature> ReadMinisignSignature(std::string_view file);
 // The key number as the tools print it: the little-endian 64-bit number in upper-case hex.
 std::string KeyNumberText(const KeyNumber& number);
 
-// Strict Base64 with padding; nothing for anything else.
+// Strict Base64 with padding and zero bits after the last byte; nothing for anything else.
 std::optional<std::string> DecodeBase64(std::string_view text);
 
 }  // namespace quandrel::signatures
