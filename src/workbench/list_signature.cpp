@@ -9,6 +9,21 @@ namespace quandrel {
 
 using signatures::Verdict;
 
+namespace {
+
+const char* Tool(signatures::SignatureFormat format) {
+    switch (format) {
+        case signatures::SignatureFormat::Signify:
+            return "signify";
+        case signatures::SignatureFormat::Minisign:
+            return "minisign";
+        default:
+            return "OpenPGP";
+    }
+}
+
+}  // namespace
+
 bool Workbench::ReportListSignature(const std::string& shownList, const Verdict& verdict) {
     auto inBoth = [](MessageId id, std::initializer_list<std::string_view> arguments) {
         return std::make_pair(Localized(id, true, arguments), Localized(id, false, arguments));
@@ -27,10 +42,11 @@ bool Workbench::ReportListSignature(const std::string& shownList, const Verdict&
             return true;
         }
         case Verdict::Kind::Bad: {
-            const std::string detail =
-                verdict.Detail.empty()
-                    ? BytesToUtf8Lossy(verdict.SignatureFile.empty() ? shownList : verdict.SignatureFile)
-                    : verdict.Detail;
+            // Which signature, and what did not fit where the check says it.
+            std::string detail = Tool(verdict.Format);
+            for (const std::string& more : {BytesToUtf8Lossy(verdict.SignatureFile), verdict.Detail}) {
+                detail += more.empty() ? "" : ", " + more;
+            }
             ShowMessageBox(MessageId::SignatureBad, mtError, Buttons::Ok, {shownList, detail});
             WriteErrorLog("other", "Can´t open checksum-list: BAD signature");
             m_signatureStatus = inBoth(MessageId::SignatureBadStatus, {});

@@ -140,11 +140,11 @@ private slots:
         });
         QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
         QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
-        QCOMPARE(
-            fixture.runner.messages[0].text,
-            QStringLiteral("The signature of the list \n%1\nis BAD (%1): the list was changed after signing, "
-                           "or forged, and is not loaded.")
-                .arg(list));
+        QCOMPARE(fixture.runner.messages[0].text,
+                 QStringLiteral(
+                     "The signature of the list \n%1\nis BAD (OpenPGP): the list was changed after signing, "
+                     "or forged, and is not loaded.")
+                     .arg(list));
         QCOMPARE(form.StatusText(), std::string("BAD signature: the list was not loaded"));
         QCOMPARE(form.File_Checksumme->text(), QStringLiteral("kept"));
     }

@@ -63,9 +63,9 @@ TEST_F(SignedListLoadTest, ABadSignatureFailsTheLoad) {
     port.DialogResults = {kListPath};
     wb.Button_DateiLadenClick();
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts().back(), std::string("The signature of the list \r\n") + kListPath + "\r\nis BAD (" +
-                                     kListPath +
-                                     "): the list was changed after signing, or forged, and is not loaded.");
+    EXPECT_EQ(BoxTexts().back(),
+              std::string("The signature of the list \r\n") + kListPath +
+                  "\r\nis BAD (OpenPGP): the list was changed after signing, or forged, and is not loaded.");
     EXPECT_EQ(port.Status, "BAD signature: the list was not loaded");
     EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
     const std::vector<std::string> log = LogEntries();
