@@ -296,6 +296,11 @@ SignedList ClearSignedList(const std::string& whole, const SignatureOptions& opt
         std::string plain;
         list.Verdict = CheckOpenPgp(message.Message, std::nullopt, options, &plain);
         list.Verdict.SignatureFile.clear();
+        // The text says it is signed: a signature GnuPG cannot read is no absent one.
+        if (list.Verdict.What == Verdict::Kind::None) {
+            list.Verdict =
+                Failed(SignatureFormat::OpenPgp, "the signature of the clear-signed text cannot be read");
+        }
         // What GnuPG verified must be what is read: any difference in how the two read the
         // message makes the signature worthless for this list.
         if (list.Verdict.What == Verdict::Kind::Good && Normalized(plain) != message.Text) {
@@ -349,6 +354,9 @@ SignedList DetachedList(std::string whole, const std::string& signaturePath,
         list.Verdict = Failed(SignatureFormat::OpenPgp, "not a detached OpenPGP signature");
     } else {
         list.Verdict = CheckOpenPgp(*signature, whole, options, nullptr);
+        if (list.Verdict.What == Verdict::Kind::None) {
+            list.Verdict = Failed(SignatureFormat::OpenPgp, "no readable OpenPGP signature");
+        }
     }
     list.Verdict.SignatureFile = signaturePath;
     list.Stream = std::make_unique<OwnedMemoryStream>(std::move(whole));

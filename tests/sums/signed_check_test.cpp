@@ -143,6 +143,27 @@ TEST_F(SignedCheckTest, OpenPgpListsGiveTheirVerdictBeforeTheFiles) {
              WriteAll(l, text);
          },
          "", [&] { return "BAD signature: no file of this list is checked"; }, "", 1},
+        {"clear-signed with dash-escaped lines and trailing blanks",
+         [&](const std::string& l) {
+             WriteAll(l + ".in", "- not a list line\n" + std::string(kList).insert(71, " \t"));
+             k.SignOpenPgp('A', "clear", l + ".in", l);
+         },
+         "", [&] { return GoodFromA() + "\nquandrel: WARNING: 1 line is improperly formatted"; }, kBothOk, 0},
+        {"clear-signed with a signature that cannot be read",
+         [&](const std::string& l) {
+             WriteAll(l + ".in", kList);
+             k.SignOpenPgp('A', "clear", l + ".in", l + ".in.asc");
+             std::string text = ReadAll(l + ".in.asc");
+             const size_t block = text.find("-----BEGIN PGP SIGNATURE-----") + 30;
+             WriteAll(l, text.substr(0, block) + "\nAAAAjunk\n-----END PGP SIGNATURE-----\n");
+         },
+         "",
+         [&] {
+             return "signature cannot be checked: the signature of the clear-signed text cannot be read; the "
+                    "list is "
+                    "not authenticated";
+         },
+         kBothOk, 0},
         {"expired key",
          [&](const std::string& l) {
              WriteAll(l, kList);
