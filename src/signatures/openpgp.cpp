@@ -124,25 +124,17 @@ Verdict Combined(const std::vector<Verdict>& verdicts) {
     return verdicts.front();
 }
 
-Verdict Failure(const std::string& detail) {
-    Verdict verdict;
-    verdict.What = Verdict::Kind::Failed;
-    verdict.Format = SignatureFormat::OpenPgp;
-    verdict.Detail = detail;
-    return verdict;
-}
-
 }  // namespace
 
 Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view> signedText,
                       const Keyring& keyring, std::string* plain) {
     gpgme_check_version(nullptr);
     if (const gpgme_error_t error = gpgme_engine_check_version(GPGME_PROTOCOL_OpenPGP); error != 0) {
-        return Failure("GnuPG is not installed (" + ErrorText(error) + ")");
+        return FailedVerdict(SignatureFormat::OpenPgp, "GnuPG is not installed (" + ErrorText(error) + ")");
     }
     gpgme_ctx_t raw = nullptr;
     if (const gpgme_error_t error = gpgme_new(&raw); error != 0) {
-        return Failure(ErrorText(error));
+        return FailedVerdict(SignatureFormat::OpenPgp, ErrorText(error));
     }
     // Declared first, so that the context is gone before the home is removed.
     std::unique_ptr<TemporaryHome> home;
@@ -153,25 +145,27 @@ Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view
     gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP);
     if (home != nullptr) {
         if (home->Path().empty()) {
-            return Failure("no temporary folder for the keyring " + keyring.Name);
+            return FailedVerdict(SignatureFormat::OpenPgp,
+                                 "no temporary folder for the keyring " + keyring.Name);
         }
         gpgme_ctx_set_engine_info(ctx.get(), GPGME_PROTOCOL_OpenPGP, nullptr, home->Path().c_str());
         const Data keys = DataOf(keyring.Bytes);
         gpgme_import_result_t imported = nullptr;
         if (!keys || gpgme_op_import(ctx.get(), keys.get()) != 0 ||
             (imported = gpgme_op_import_result(ctx.get())) == nullptr || imported->considered == 0) {
-            return Failure("the keyring " + keyring.Name + " holds no OpenPGP key");
+            return FailedVerdict(SignatureFormat::OpenPgp,
+                                 "the keyring " + keyring.Name + " holds no OpenPGP key");
         }
     }
     const Data sig = DataOf(signature);
     const Data text = signedText ? DataOf(*signedText) : nullptr;
     gpgme_data_t out = nullptr;
     if (!signedText && gpgme_data_new(&out) != 0) {
-        return Failure("out of memory");
+        return FailedVerdict(SignatureFormat::OpenPgp, "out of memory");
     }
     Data output(out);
     if (!sig || (signedText && !text)) {
-        return Failure("out of memory");
+        return FailedVerdict(SignatureFormat::OpenPgp, "out of memory");
     }
     const gpgme_error_t error = gpgme_op_verify(ctx.get(), sig.get(), text.get(), output.get());
     gpgme_verify_result_t result = gpgme_op_verify_result(ctx.get());
@@ -183,7 +177,7 @@ Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view
     if (verdicts.empty()) {
         Verdict none;
         if (gpgme_err_code(error) != GPG_ERR_NO_DATA && error != 0) {
-            none = Failure(ErrorText(error));
+            none = FailedVerdict(SignatureFormat::OpenPgp, ErrorText(error));
         }
         return none;
     }

@@ -17,15 +17,10 @@
 #include <string>
 
 #include "hash/hash.h"
+#include "signatures/signature_options.h"
 #include "signatures/verdict.h"
 
 namespace quandrel::signatures {
-
-struct SignatureOptions {
-    std::string Keyring;        // a GnuPG keyring, or a signify or minisign public key; empty: the defaults
-    std::string SignatureFile;  // the signature, instead of one found beside the list
-    std::string SystemKeys = "/etc/signify";  // the folder of the installed signify keys
-};
 
 struct SignedList {
     std::unique_ptr<TStream> Stream;  // what is read as the list

@@ -6,17 +6,6 @@ namespace quandrel::signatures {
 
 namespace {
 
-std::string Tool(SignatureFormat format) {
-    switch (format) {
-        case SignatureFormat::Signify:
-            return "signify";
-        case SignatureFormat::Minisign:
-            return "minisign";
-        default:
-            return "OpenPGP";
-    }
-}
-
 std::string Where(const Verdict& v) { return v.SignatureFile.empty() ? "" : " in " + v.SignatureFile; }
 
 constexpr const char* kNotAuthenticated = "; the list is not authenticated";
@@ -34,6 +23,25 @@ std::string Canonical(const std::string& key) {
 
 }  // namespace
 
+const char* FormatName(SignatureFormat format) {
+    switch (format) {
+        case SignatureFormat::Signify:
+            return "signify";
+        case SignatureFormat::Minisign:
+            return "minisign";
+        default:
+            return "OpenPGP";
+    }
+}
+
+Verdict FailedVerdict(SignatureFormat format, std::string detail) {
+    Verdict verdict;
+    verdict.What = Verdict::Kind::Failed;
+    verdict.Format = format;
+    verdict.Detail = std::move(detail);
+    return verdict;
+}
+
 std::string VerdictLine(const Verdict& v) {
     switch (v.What) {
         case Verdict::Kind::Good: {
@@ -45,8 +53,8 @@ std::string VerdictLine(const Verdict& v) {
                 return line + (v.Certified ? ", certified in your keyring)"
                                            : ", present in your keyring but not certified)");
             }
-            std::string line =
-                "Good signature from key " + v.Fingerprint + " (" + Tool(v.Format) + ", " + v.Signer + ")";
+            std::string line = "Good signature from key " + v.Fingerprint + " (" + FormatName(v.Format) +
+                               ", " + v.Signer + ")";
             if (v.Format == SignatureFormat::Minisign) {
                 line += ", trusted comment: " + v.TrustedComment;
             }
@@ -56,8 +64,8 @@ std::string VerdictLine(const Verdict& v) {
             return "BAD signature" + Where(v) + (v.Detail.empty() ? "" : " (" + v.Detail + ")") +
                    ": no file of this list is checked";
         case Verdict::Kind::KeyMissing:
-            return "no public key " + v.Fingerprint + " for the " + Tool(v.Format) + " signature" + Where(v) +
-                   kNotAuthenticated +
+            return "no public key " + v.Fingerprint + " for the " + FormatName(v.Format) + " signature" +
+                   Where(v) + kNotAuthenticated +
                    (v.Format == SignatureFormat::OpenPgp
                         ? "; import it with: gpg --recv-keys " + v.Fingerprint
                         : "; name the publisher's key with --keyring KEY.pub");

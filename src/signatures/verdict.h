@@ -29,6 +29,12 @@ struct Verdict {
     std::string Detail;             // Failed: what went wrong; Bad: what did not fit
 };
 
+// "OpenPGP", "signify" or "minisign".
+const char* FormatName(SignatureFormat format);
+
+// A check that could not run, and why.
+Verdict FailedVerdict(SignatureFormat format, std::string detail);
+
 // The verdict as one English line for standard error ("Good signature from ...", "BAD signature",
 // "no public key ...", "key expired ...", "no signature found"), with what it means for the list.
 std::string VerdictLine(const Verdict& verdict);

@@ -9,21 +9,6 @@ namespace quandrel {
 
 using signatures::Verdict;
 
-namespace {
-
-const char* Tool(signatures::SignatureFormat format) {
-    switch (format) {
-        case signatures::SignatureFormat::Signify:
-            return "signify";
-        case signatures::SignatureFormat::Minisign:
-            return "minisign";
-        default:
-            return "OpenPGP";
-    }
-}
-
-}  // namespace
-
 bool Workbench::ReportListSignature(const std::string& shownList, const Verdict& verdict) {
     auto inBoth = [](MessageId id, std::initializer_list<std::string_view> arguments) {
         return std::make_pair(Localized(id, true, arguments), Localized(id, false, arguments));
@@ -43,7 +28,7 @@ bool Workbench::ReportListSignature(const std::string& shownList, const Verdict&
         }
         case Verdict::Kind::Bad: {
             // Which signature, and what did not fit where the check says it.
-            std::string detail = Tool(verdict.Format);
+            std::string detail = signatures::FormatName(verdict.Format);
             for (const std::string& more : {BytesToUtf8Lossy(verdict.SignatureFile), verdict.Detail}) {
                 detail += more.empty() ? "" : ", " + more;
             }
