@@ -47,10 +47,11 @@ public:
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quandrel-keys-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) {
             m_path = pattern;
-            // Only what the check needs, without chatter on standard error.
+            // Only what the check needs: no chatter on standard error, no agent (a public key
+            // and a verification need none), no key fetched from the network.
             std::FILE* conf = std::fopen((m_path + "/gpg.conf").c_str(), "w");
             if (conf != nullptr) {
-                std::fputs("quiet\nbatch\nno-auto-key-retrieve\n", conf);
+                std::fputs("quiet\nbatch\nno-autostart\nno-auto-key-retrieve\n", conf);
                 std::fclose(conf);
             }
         }
