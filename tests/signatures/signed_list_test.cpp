@@ -133,6 +133,10 @@ TEST_F(SignedListTest, SignifyKeysInstalledOrGivenAndDetachedSignatures) {
     EXPECT_EQ(detached.List.Verdict.Format, SignatureFormat::Signify);
     EXPECT_EQ(detached.List.Verdict.Signer, installed + "/quandrel-test.pub");
     EXPECT_EQ(detached.Text, kList);
+    // Ed25519 is deterministic: the same text signed again gives the same signature.
+    const std::string first = ReadAll(list + ".sig");
+    keys->SignSignify(list, list + ".sig", false);
+    EXPECT_EQ(ReadAll(list + ".sig"), first);
 
     // The minisign key has another number: the signer's key is missing, whatever the maths says.
     options.Keyring = keys->MinisignPublicKey();
