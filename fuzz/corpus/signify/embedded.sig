@@ -1,3 +1,0 @@
-untrusted comment: verify with k.pub
-RWRIq5Riggv9V0SaLbnJHvPD86jEFZE8cTR7OGPXtKQTw2Oi0ehHSppUrlLRYodze6zyjoiAb251JUoZAwWaj4zWL1mt7lhmxQQ=
-SHA256 (a.txt) = 5891b5b522d5df086d0ff0b110fbd9d21bb4fc7163af34d08286a2e846f6be03
