@@ -212,9 +212,20 @@ SignedList OpenSignedList(const std::string& path, std::unique_ptr<TStream> stre
         list.Stream = std::make_unique<PrefixedStream>(std::move(bytes), std::move(stream));
         return list;
     }
-    // Signed: the whole list is held, verified and read from memory.
-    if (more) {
-        ReadOn(*stream, bytes, SIZE_MAX);
+    // Signed: the whole list is held, verified and read from memory. Past the limit it is no list
+    // but most likely the download itself named by mistake; nothing of it is read as lines.
+    if (more && ReadOn(*stream, bytes, options.SignedListLimit + 1)) {
+        SignedList list;
+        list.Signed = true;
+        const SignatureFormat format = clearSigned ? SignatureFormat::OpenPgp
+                                       : embedded  ? SignatureFormat::Signify
+                                                   : SignatureFormat::None;
+        list.Verdict =
+            FailedVerdict(format, "a signed list larger than " +
+                                      std::to_string(options.SignedListLimit >> 20) + " MiB is not read");
+        list.Verdict.SignatureFile = signaturePath;
+        list.Stream = std::make_unique<OwnedMemoryStream>(std::string());
+        return list;
     }
     if (clearSigned) {
         return ClearSignedList(bytes, options);

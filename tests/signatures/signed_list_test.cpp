@@ -70,6 +70,20 @@ TEST_F(SignedListTest, AnUnsignedListIsHandedOnWholeWithoutAVerdict) {
     EXPECT_EQ(opened.Text, text);
 }
 
+TEST_F(SignedListTest, ASignedListLargerThanTheLimitIsNotRead) {
+    // Most likely the download itself, named as the list, with its signature beside it.
+    WriteAll(list, std::string(100000, 'x'));
+    WriteAll(list + ".sig", "not looked at");
+    SignatureOptions options;
+    options.SignedListLimit = 99999;
+    const Opened opened = Open(list, options);
+    EXPECT_EQ(opened.List.Verdict.What, Verdict::Kind::Failed);
+    EXPECT_EQ(opened.List.Verdict.Detail, "a signed list larger than 0 MiB is not read");
+    EXPECT_EQ(opened.Text, "");
+    options.SignedListLimit = 100000;
+    EXPECT_EQ(Open(list, options).List.Verdict.Detail, "not a detached OpenPGP signature");
+}
+
 TEST_F(SignedListTest, AKeyOnlyPresentInTheKeyringIsGoodButNotCertified) {
     // A second home that holds A's public key without trusting it.
     const std::string home = folder + "/home";
