@@ -40,6 +40,7 @@ protected:
         ::setenv("GNUPGHOME", keys->GnupgHome().c_str(), 1);
     }
     static void TearDownTestSuite() {
+        ::unsetenv("GNUPGHOME");
         delete keys;
         keys = nullptr;
     }

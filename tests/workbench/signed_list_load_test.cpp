@@ -21,6 +21,7 @@ class SignedListLoadTest : public WorkbenchTest {
 protected:
     static void SetUpTestSuite() { keys = new ThrowawayKeys(); }
     static void TearDownTestSuite() {
+        ::unsetenv("GNUPGHOME");
         delete keys;
         keys = nullptr;
     }
