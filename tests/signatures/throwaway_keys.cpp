@@ -16,11 +16,11 @@ namespace quandrel::testing_keys {
 namespace {
 
 constexpr const char* kUserIds[] = {"Quandrel Test A <a@example.org>", "Quandrel Test B <b@example.org>",
-                                    "Quandrel Expired <e@example.org>"};
+                                    "Quandrel Expired <e@example.org>", "Quandrel Revoked <r@example.org>"};
 // The expired key lived one day in 2020; its signatures are made then.
 constexpr const char* kPast = "--faked-system-time 20200101T000000!";
 
-int Index(char key) { return key == 'A' ? 0 : key == 'B' ? 1 : 2; }
+int Index(char key) { return key == 'A' ? 0 : key == 'B' ? 1 : key == 'E' ? 2 : 3; }
 
 std::string KeyNumberOf(const std::string& publicKeyFile) {
     const auto key = signatures::ReadPublicKey(ReadAll(publicKeyFile));
@@ -66,6 +66,7 @@ ThrowawayKeys::ThrowawayKeys() {
     Shell(gpg + "--quick-gen-key '" + kUserIds[0] + "' ed25519 sign never");
     Shell(gpg + "--quick-gen-key '" + kUserIds[1] + "' ed25519 sign never");
     Shell(gpg + kPast + " --quick-gen-key '" + kUserIds[2] + "' ed25519 sign 1d");
+    Shell(gpg + "--quick-gen-key '" + kUserIds[3] + "' ed25519 sign never");
     Shell("signify-openbsd -G -n -c 'quandrel test' -p " + SignifyPublicKey() + " -s " + m_folder +
           "/signify.sec");
     Shell("minisign -G -f -W -p " + MinisignPublicKey() + " -s " + m_folder + "/minisign.key < /dev/null");
@@ -103,6 +104,15 @@ void ThrowawayKeys::SignOpenPgp(char key, const std::string& how, const std::str
                                               : "--detach-sign";
     Shell("gpg --batch --quiet --yes --homedir " + m_home + (key == 'E' ? std::string(" ") + kPast : "") +
           " --local-user " + Fingerprint(key) + " " + mode + " --output " + out + " " + in);
+}
+
+void ThrowawayKeys::RevokeR() const {
+    // gpg keeps the certificate with its armor line disarmed by a leading colon.
+    std::string certificate = ReadAll(m_home + "/openpgp-revocs.d/" + Fingerprint('R') + ".rev");
+    const size_t armor = certificate.find(":-----BEGIN");
+    certificate.erase(armor, 1);
+    WriteAll(m_folder + "/revocation.asc", certificate);
+    Shell("gpg --batch --quiet --homedir " + m_home + " --import " + m_folder + "/revocation.asc");
 }
 
 void ThrowawayKeys::SignSignify(const std::string& in, const std::string& out, bool embedded) const {

@@ -165,6 +165,18 @@ TEST_F(SignedCheckTest, OpenPgpListsGiveTheirVerdictBeforeTheFiles) {
                     "not authenticated";
          },
          kBothOk, 0},
+        {"revoked key",
+         [&](const std::string& l) {
+             WriteAll(l, kList);
+             k.SignOpenPgp('R', "binary", l, l + ".gpg");
+             k.RevokeR();
+         },
+         "",
+         [&] {
+             return "key revoked " + k.Fingerprint('R') +
+                    " (signature in %SIG); the list is not authenticated";
+         },
+         kBothOk, 0},
         {"expired key",
          [&](const std::string& l) {
              WriteAll(l, kList);
