@@ -20,6 +20,7 @@
 #include "sums/options.h"
 #include "sums/ordered_hasher.h"
 #include "sums/progress_line.h"
+#include "sums/signed_check.h"
 #include "sums/whole_lines.h"
 
 namespace quandrel::sums {
@@ -323,6 +324,17 @@ private:
             m_report.Error(QuotedName(list) + ": " + ErrorText(input.Error));
             return false;
         }
+        std::unique_ptr<TStream> listText;
+        try {
+            listText = OpenListToCheck(list, std::move(input.Stream), m_options,
+                                       [this](const std::string& text) { m_report.Error(text); });
+        } catch (const ReadFailure& failure) {
+            m_report.Error(QuotedName(list) + ": " + ErrorText(failure.Error));
+            return false;
+        }
+        if (!listText) {
+            return false;
+        }
         const ListSetup setup(list, m_options);
         const std::string typeWord = setup.Fixed != nullptr ? BsdTag(setup.Fixed) + " " : "";
 
@@ -337,7 +349,7 @@ private:
         };
         m_hasher = &hasher;
         ListLineReader reader(setup.Fixed, setup.Sfv, setup.FromStandardInput);
-        LineSource lines(*input.Stream);
+        LineSource lines(*listText);
         std::string text;
         bool tooLong = false;
         try {

@@ -6,7 +6,8 @@ const char* const kSumsUsage =
     "\n"
     "GNU-style command line, chosen when the first argument is one of its options:\n"
     "  quandrel -a TYPE[,TYPE...] [--tag] [-b] [-r] [-z] [FILE|FOLDER|-]...\n"
-    "  quandrel -c [-a TYPE] [--quiet|--status|-w] [--strict] [--ignore-missing] [LIST|-]...\n"
+    "  quandrel -c [-a TYPE] [--quiet|--status|-w] [--strict] [--ignore-missing]\n"
+    "              [--require-signature] [--key FPR] [--keyring FILE] [--signature FILE] [LIST|-]...\n"
     "\n"
     "  -a, --algorithm=TYPE  checksum types by short or display name (sha256, md5, crc32, ...);\n"
     "                        with several, one line per file and type; md5, sha1, rmd160, tiger\n"
@@ -21,6 +22,12 @@ const char* const kSumsUsage =
     "      --status          print nothing; the exit status tells\n"
     "      --strict          exit 1 for improperly formatted lines\n"
     "  -w, --warn            warn about improperly formatted lines\n"
+    "      --require-signature  fail a list without a good signature before reading any file\n"
+    "      --key=FINGERPRINT    require a good signature by this key (OpenPGP fingerprint, or\n"
+    "                           the signify or minisign key number)\n"
+    "      --keyring=FILE       check signatures with the keys in FILE: a GnuPG keyring (as gpgv\n"
+    "                           takes it), a signify or a minisign public key\n"
+    "      --signature=FILE     the list's detached signature, instead of one found beside it\n"
     "\n"
     "Files are hashed on all cores; lines come out in the order of the arguments and lists. Names\n"
     "holding a backslash, line feed or carriage return are written escaped, the line starting\n"
@@ -30,6 +37,12 @@ const char* const kSumsUsage =
     "name (.md5, .sha256, SHA512SUMS, .sfv, ...), else from -a, else from the checksum itself:\n"
     "the first type in list order whose checksum matches. Only regular files named in a list are\n"
     "read. CRC-32 is written here most significant byte first, as other tools write it.\n"
-    "Exit status: 0 when every file was read (and, with -c, verified); 1 otherwise.\n";
+    "Signed lists are checked before their files: a clear-signed OpenPGP list (only the signed\n"
+    "text counts), a detached signature beside the list (LIST.gpg, LIST.sign, LIST.asc,\n"
+    "LIST.sig, LIST.minisig) or OpenBSD's SHA256.sig with the list inside. The verdict goes to\n"
+    "standard error; keys are the user's GnuPG keys, /etc/signify/*.pub, or --keyring. A bad\n"
+    "signature fails the list and no file of it is checked.\n"
+    "Exit status: 0 when every file was read (and, with -c, verified); 1 otherwise (also for a\n"
+    "bad signature, and for anything but a good one with --require-signature or --key).\n";
 
 }  // namespace quandrel::sums
