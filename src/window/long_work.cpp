@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,10 +25,10 @@ namespace quandrel {
 
 namespace {
 
-constexpr int kCancelWidth = 72;         // at least; wider when the caption needs it
+constexpr int kCancelWidth = 72;  // at least; wider when the caption needs it
 constexpr int kMinimumStatusWidth = 120;
-constexpr int kTextPadding = 4;          // free room between a text and either edge of its place
-constexpr int kBarScale = 1000;          // the bar counts in tenths of a percent
+constexpr int kTextPadding = 4;  // free room between a text and either edge of its place
+constexpr int kBarScale = 1000;  // the bar counts in tenths of a percent
 
 }  // namespace
 
@@ -210,6 +211,21 @@ void TMirolForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+void TMirolForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_work != nullptr) {
+        CancelWork();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TMirolForm1::BeginWork(const WorkInfo& info) {
     m_workDetail = QString::fromStdString(info.Detail);
     m_workDone = 0;
@@ -241,14 +257,16 @@ void TMirolForm1::BeginWork(const WorkInfo& info) {
     // status text keeps the room it needs of the rest.
     const QString caption = QString::fromStdString(info.CancelCaption);
     const int cancelWidth = std::max(kCancelWidth, ButtonWidthFor(*Button_Abbrechen, caption));
-    Button_Abbrechen->setGeometry(kClientWidth - cancelWidth - 1, kStatusTop + 1, cancelWidth, kStatusHeight - 2);
+    Button_Abbrechen->setGeometry(kClientWidth - cancelWidth - 1, kStatusTop + 1, cancelWidth,
+                                  kStatusHeight - 2);
     const int room = kClientWidth - cancelWidth - 3;
     int barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, true));
     m_workShowsSpeed = room - barNeeds >= kMinimumStatusWidth;
     if (!m_workShowsSpeed) {
         barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, false));
     }
-    const int textWidth = Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
+    const int textWidth =
+        Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
     const int statusWidth = std::min(std::max(textWidth, kMinimumStatusWidth), room - barNeeds);
     Statusbar->resize(statusWidth, kStatusHeight);
     Statusbar_Fortschritt->setGeometry(statusWidth + 1, kStatusTop + 1, room - statusWidth - 1,
@@ -285,7 +303,8 @@ void TMirolForm1::ShowWorkProgress() {
     const double seconds = static_cast<double>(m_workClock.nsecsElapsed()) / 1e9;
     QString speed;
     if (m_workShowsSpeed) {
-        speed = seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
+        speed =
+            seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
     }
     Statusbar_Fortschritt->setFormat(ProgressText(static_cast<int>(share * 100.0), speed, m_workDetail));
 }

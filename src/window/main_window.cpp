@@ -8,8 +8,8 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLibraryInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -342,7 +342,8 @@ int TMirolForm1::SelectedType() {
     if (cls == nullptr) {
         return -1;
     }
-    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)),
+                               Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TMirolForm1::SelectType(int index) {
@@ -487,6 +488,14 @@ void TMirolForm1::SaveDialogFilterSelected(const QString& nameFilter) {
     emit saveDialogFilterChanged(index);
     // The workbench has set the default extension that belongs to the filter.
     m_saveDialog->setDefaultSuffix(QString::fromStdString(m_saveDialog1.DefaultExt));
+}
+
+bool TMirolForm1::OpenList(const std::vector<std::string>& items) {
+    if (!m_listOpener) {
+        return false;
+    }
+    m_listOpener(items);
+    return true;
 }
 
 void TMirolForm1::Close() {

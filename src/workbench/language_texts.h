@@ -21,6 +21,8 @@ struct LanguageText {
 };
 
 extern const std::array<LanguageText, 31> kLanguageTexts;
+// The captions, hints and column headers of the list window.
+extern const std::array<LanguageText, 19> kListWindowTexts;
 
 // The messages. Grouped by where they are shown; the table lists them in this order.
 enum class MessageId {
@@ -75,10 +77,36 @@ enum class MessageId {
     ParameterTypeNotFound,
     NoDisplay,
     // Sums lists loaded as the reference.
-    ListNeedsFile,   // %1: the list
-    ListHasNoLine,   // %1: the list, %2: the file
+    ListNeedsFile,  // %1: the list
+    ListHasNoLine,  // %1: the list, %2: the file
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
+    // The list window.
+    ListWindowTitle,
+    ListWindowTitleOf,  // %1: the folder or list shown
+    RowWaiting,
+    RowBusy,
+    RowComputed,
+    RowOk,
+    RowFailed,
+    RowMissing,
+    RowUnreadable,
+    RowNotChecked,
+    ListProgress,        // %1 of %2 files, %3 of %4 bytes, %5 per second
+    ListTimeLeft,        // %1: the time left
+    ListSummary,         // %1 OK, %2 failed, %3 missing, %4 unreadable, %5 computed
+    ListCancelled,       // %1: rows not checked
+    ListMalformedLines,  // %1: how many
+    ListOpenTitle,
+    ListOpenFilter,
+    ListHasNoLines,  // %1: the file
+    ListAddTitle,
+    ListSaveTitle,
+    ListSaveFilter,
+    ListNothingToSave,
+    ListNotSaved,      // %1: the file
+    ListSaved,         // %1: lines, %2: the file
+    ListRowsNotSaved,  // %1: how many
     Count
 };
 
@@ -97,11 +125,12 @@ struct StatusTexts {
     MessageId Failed;
 };
 
-inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved, MessageId::SavingFailed};
+inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved,
+                                           MessageId::SavingFailed};
 inline constexpr StatusTexts kLoadingStatus{MessageId::LoadingFile, MessageId::FileLoaded,
                                             MessageId::LoadingFailed};
-inline constexpr StatusTexts kCommandLineLoadingStatus{MessageId::LoadingFile, MessageId::CommandLineFileLoaded,
-                                                       MessageId::CommandLineLoadingFailed};
+inline constexpr StatusTexts kCommandLineLoadingStatus{
+    MessageId::LoadingFile, MessageId::CommandLineFileLoaded, MessageId::CommandLineLoadingFailed};
 
 // The message in the chosen language, each "%1" … "%9" replaced by the argument of that number.
 // Arguments are inserted as they are: a "%" inside one is never read as a placeholder.

@@ -23,6 +23,11 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
     if (!found.IsList) {
         return std::nullopt;
     }
+    // A list that holds nothing for the current file opens in the list window, where it is checked
+    // whole.
+    if ((file.empty() || !found.Found) && m_port.OpenList({name})) {
+        return true;
+    }
     const std::string shownList = BytesToUtf8Lossy(name);
     if (file.empty()) {
         ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});

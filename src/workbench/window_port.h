@@ -41,11 +41,11 @@ enum DialogOption : unsigned {
 // The properties of a file dialog; they persist from one use to the next.
 struct FileDialogState {
     std::string Title;
-    std::string Filter;       // "Name|*.ext|Name|*.ext"
-    int FilterIndex = 1;      // 1-based, as the filter list counts
-    std::string DefaultExt;   // without the dot; empty for none
+    std::string Filter;      // "Name|*.ext|Name|*.ext"
+    int FilterIndex = 1;     // 1-based, as the filter list counts
+    std::string DefaultExt;  // without the dot; empty for none
     unsigned Options = 0;
-    std::string FileName;     // the last chosen or given name
+    std::string FileName;  // the last chosen or given name
 };
 
 // Ends a long operation that the user cancelled. It derives from no standard exception on purpose:
@@ -114,6 +114,10 @@ public:
 
     // Requests the window to close; during start-up the program then ends without showing it.
     virtual void Close() = 0;
+
+    // Opens the checksum-list window on files, folders and sums lists, beside this window; false
+    // where there is none (batch runs), and the caller then goes its own way.
+    virtual bool OpenList(const std::vector<std::string>& /*items*/) { return false; }
 
     // Runs a long operation (hashing a file) to its end and returns, or rethrows what it threw. The
     // window runs it off its own thread, keeps repainting, shows the progress and offers Cancel;

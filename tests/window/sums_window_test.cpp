@@ -51,9 +51,6 @@ private slots:
         QCOMPARE(form.CurrentMode(), Mode::File);
         QCOMPARE(form.Edit_Dateipfad->text(), file);
         QCOMPARE(form.Memo_Text->toPlainText(), QString());
-        // A folder is no file to take.
-        QVERIFY(!DropFile(&form, fixture.folder.path()));
-        QCOMPARE(form.Edit_Dateipfad->text(), file);
         QVERIFY(fixture.runner.messages.empty());
     }
 
@@ -68,7 +65,10 @@ private slots:
             (Hex("x", QCryptographicHash::Sha256) + "  other.bin\n" + sha256 + "  data.bin\n").toLatin1());
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
         fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
-            [&] { QCOMPARE(dialog.nameFilters().value(1).section(QLatin1Char(' '), 0, 0), QStringLiteral("Checksum-List")); }();
+            [&] {
+                QCOMPARE(dialog.nameFilters().value(0).section(QStringLiteral(" ("), 0, 0),
+                         QStringLiteral("Checksum-File or List"));
+            }();
             dialog.selectFile(list);
             return true;
         });
@@ -84,11 +84,13 @@ private slots:
         QCOMPARE(fixture.runner.messages[0].title, QStringLiteral("Information"));
     }
 
-    void aListWithoutTheFilesLineChangesNothing() {
+    void aListWithoutTheFilesLineChangesNothingWhereNoListWindowOpens() {
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;
+        form.SetListOpener({});
         const QString file = fixture.WriteFile(QStringLiteral("data.bin"), "content");
-        const QString list = fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
+        const QString list =
+            fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
         form.SetFieldText(Field::File_Checksumme, "kept");
         form.SelectType(3);

@@ -243,7 +243,8 @@ private slots:
         QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("sha256"));
         QTest::mouseClick(form.Button_TextErstellen, Qt::LeftButton);
         QCOMPARE(form.Edit_Checksumme->text(),
-                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex().toUpper()));
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex().toUpper()));
         QCOMPARE(form.StatusText(), std::string("Checksum successful created"));
         // The last of the list is as reachable as the first.
         form.SelectType(form.TypeCount() - 1);
@@ -308,7 +309,14 @@ private slots:
         runner.fileDialogs.push_back([&](QFileDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("load checksum"));
-                QCOMPARE(dialog.nameFilters().value(0), QStringLiteral("Checksum-File (*.chksum)"));
+                // Checksum files and sums lists together come first and are chosen; the described
+                // filters follow in their order.
+                QCOMPARE(dialog.nameFilters().value(0).section(QStringLiteral(" ("), 0, 0),
+                         QStringLiteral("Checksum-File or List"));
+                QVERIFY(dialog.nameFilters().value(0).startsWith(dialog.selectedNameFilter()));
+                QCOMPARE(dialog.nameFilters().mid(1),
+                         (QStringList{"Checksum-File (*.chksum)", "INI-File (*.ini)", "TXT-File (*.txt)",
+                                      "All Files (*)"}));
                 QCOMPARE(dialog.selectedFiles().value(0), data);
             }();
             dialog.selectFile(saved);
