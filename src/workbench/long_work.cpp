@@ -53,7 +53,8 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
 
 std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
                                                                   std::span<const THashClass> classes,
-                                                                  const WorkInfo& info, const EachFinished& finished) {
+                                                                  const WorkInfo& info,
+                                                                  const EachFinished& finished) {
     std::vector<std::optional<ByteString>> digests;
     FileAccess& files = bench.Files();
     bench.Port().RunLongWork(
@@ -61,7 +62,11 @@ std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& ben
             std::unique_ptr<TStream> file = files.OpenForReading(path);
             digests = HashStreamUntil(
                 *file, file->Size(), classes, HashThreadCount(),
-                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); }, finished);
+                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); },
+                finished,
+                [&bench, &progress](int running) {
+                    progress.ReportDetail(FileWorkInfo(bench, running).Detail);
+                });
         },
         info);
     return digests;

@@ -69,6 +69,9 @@ public:
     // current of maximal bytes done; a maximal of 0 marks the end. Throws EOperationCancelled when
     // the user has cancelled and work remains.
     virtual void Report(int64_t current, int64_t maximal) = 0;
+    // A new text to show after share and speed, replacing WorkInfo::Detail (the type search's count
+    // of types still running as it goes down).
+    virtual void ReportDetail(const std::string& /*detail*/) {}
 };
 
 // Progress that nobody watches and that never cancels.

@@ -111,7 +111,8 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         return std::make_unique<FaultyStream>("/shrunk-at.bin", shrunk, 3 << 20, -1, true);
     };
     files.Streams["/faulty-at.bin"] = [] {
-        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7, true);
+        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7,
+                                              true);
     };
     MemoryStream shrunkStream(shrunk);
     const std::string shrunkXor32 = FindHashType("XOR-32")->HashStream(shrunkStream, 3 << 20, FormatHex);
@@ -135,7 +136,8 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a file that shrank while read", "/shrunk.bin", shrunkXor32, ""},
         // References of 128 bits or more: the first match ends the search.
         {"a late type whose slower namesakes come first", big, Rendering("SHA-256", big, FormatHex), ""},
-        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower), "SHA-256"},
+        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower),
+         "SHA-256"},
         {"a match among the last", big, Rendering("BLAKE3", big, FormatMime64), "", true},
         {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
         {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
@@ -164,6 +166,41 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         EXPECT_LE(oneRead.searchReads, 1);
         EXPECT_FALSE(reference.statuses.empty());
     }
+}
+
+// The search's progress over a list of a slow type and two fast ones: the share counts each type's
+// work by its speed, so the fast ones being through brings it nowhere near its end; the count of
+// types running goes down as each is through; no status of a finished step shows meanwhile.
+TEST_F(TypeSearchTest, TheSearchsProgressTellsTheTruth) {
+    const std::string file = folder.Write("progress.bin", RandomBytes(6 << 20));
+    const Scenario s{"no match", file, std::string(64, '0'), "", false, {"BLAKE3", "SHA-256", "Snefru-256"}};
+    port.Reports.clear();
+    const Trace t = Run(TypeSearch::OneRead, s);
+    EXPECT_TRUE(t.noMatch);
+
+    int64_t shown = 0;
+    int running = 4;
+    std::vector<int> counts;
+    for (const ScriptedPort::ProgressReport& report : port.Reports) {
+        if (report.Maximal == 0) {
+            continue;
+        }
+        EXPECT_GE(report.Current, shown) << "the share never goes back";
+        shown = report.Current;
+        const int left = std::stoi(report.Detail);
+        EXPECT_LE(left, running) << "the count of types running only falls";
+        if (left < running) {
+            counts.push_back(left);
+        }
+        running = left;
+        if (left > 1) {
+            EXPECT_LT(report.Current * 100, report.Maximal * 99) << left << " types still running";
+        }
+        EXPECT_EQ(report.Status, "Creating reference-checksum...");
+    }
+    EXPECT_EQ(counts.front(), 3);
+    EXPECT_EQ(counts.back(), 1) << "the last type running is counted alone";
+    EXPECT_EQ(port.Reports.back().Detail, "1 type left");
 }
 
 }  // namespace
