@@ -17,6 +17,20 @@ QColor ResultColour(RowResult result) {
     return kColours[static_cast<size_t>(result)];
 }
 
+QColor ResultTint(RowResult result) {
+    switch (result) {
+        case RowResult::Ok:
+            return QColor(0xe2, 0xf4, 0xe4);
+        case RowResult::Failed:
+            return QColor(0xfb, 0xe0, 0xe0);
+        case RowResult::Missing:
+        case RowResult::Unreadable:
+            return QColor(0xfd, 0xee, 0xdc);
+        default:
+            return {};
+    }
+}
+
 void ListTableModel::SetHeader(Column column, const QString& text) {
     m_headers[column] = text;
     emit headerDataChanged(Qt::Horizontal, column, column);
@@ -37,6 +51,10 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
     const ListRow& row = m_list->Rows()[static_cast<size_t>(index.row())];
     if (role == Qt::ForegroundRole && index.column() == Result) {
         return ResultColour(row.Result);
+    }
+    if (role == Qt::BackgroundRole && index.column() == Result) {
+        const QColor tint = ResultTint(row.Result);
+        return tint.isValid() ? QVariant(tint) : QVariant();
     }
     if (role == Qt::FontRole && index.column() == Result &&
         (row.Result == RowResult::Ok || row.Result == RowResult::Failed)) {

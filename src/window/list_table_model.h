@@ -36,7 +36,8 @@ private:
     size_t m_shownRows = 0;  // the rows the view knows of
 };
 
-// The colour a result is shown in (text and background).
+// The colour a result is shown in, and the light tint behind it (none for the results still open).
 QColor ResultColour(RowResult result);
+QColor ResultTint(RowResult result);
 
 }  // namespace quandrel
