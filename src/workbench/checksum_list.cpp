@@ -434,7 +434,12 @@ void ChecksumList::Poll() {
     size_t last = 0;
     for (Report& report : reports) {
         if (report.Row >= m_rows.size() || m_rows[report.Row].Generation != report.Generation) {
-            continue;  // a row hashed again since, or removed
+            // A row queued again since: its older hashing counts no more in the run.
+            if (report.Result != RowResult::Busy && report.Row < m_rows.size()) {
+                m_filesInRun -= std::min<size_t>(m_filesInRun, 1);
+                m_bytesInRun -= std::min(m_bytesInRun, std::max<int64_t>(m_rows[report.Row].Size, 0));
+            }
+            continue;
         }
         ListRow& row = m_rows[report.Row];
         row.Result = report.Result;
@@ -547,6 +552,20 @@ void ChecksumList::SetFileType(THashClass cls) {
         return;
     }
     m_fileType = cls;
+    // Rows waiting for the hasher are taken back and queued anew with the type; a row already
+    // being hashed with the old type sends a result that Poll drops.
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto before = m_jobs.size();
+        std::erase_if(m_jobs, [this](const Job& job) {
+            const bool again = m_rows[job.Row].Expected.empty();
+            if (again) {
+                m_bytesInRun -= std::max<int64_t>(m_rows[job.Row].Size, 0);
+            }
+            return again;
+        });
+        m_filesInRun -= before - m_jobs.size();
+    }
     bool any = false;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].Expected.empty()) {

@@ -355,6 +355,23 @@ TEST(ChecksumList, AnotherTypeHashesTheFilesWithoutAListAgain) {
     EXPECT_EQ(sums.Rows()[0].Computed, kAbc);
     EXPECT_EQ(sums.Rows()[1].Computed, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(sums.TypeText(sums.Rows()[1]), HashTypeName(sums::ClassOfTypeName("MD5")));
+
+    // Types chosen one after the other while the rows are hashed: the last one counts, and the
+    // run's figures count each row once.
+    std::vector<std::string> more;
+    for (int i = 0; i < 40; ++i) {
+        more.push_back(folder.Write("more" + std::to_string(i), std::string(100000, 'm')));
+    }
+    sums.AddItems(more);
+    sums.SetFileType(sums::ClassOfTypeName("SHA1"));
+    sums.SetFileType(sums::ClassOfTypeName("SHA512"));
+    sums.WaitForRun();
+    const ListProgress& last = port.Progress.back();
+    EXPECT_EQ(last.FilesDone, last.FilesTotal);
+    EXPECT_EQ(last.BytesDone, last.BytesTotal);
+    EXPECT_EQ(sums.Rows()[1].Computed.size(), 128u);
+    EXPECT_EQ(sums.Rows().back().Computed.size(), 128u);
+    EXPECT_EQ(sums.Rows()[0].Computed, kAbc) << "the list's row keeps its type";
 }
 
 TEST(ChecksumList, RowActions) {
