@@ -26,6 +26,8 @@ TListForm* OpenListWindow(TMirolForm1& form, Workbench& workbench, const std::ve
             window->raise();
             window->activateWindow();
         });
+    // Closing the main window ends the program, its list windows with it.
+    QObject::connect(window, &TMirolForm1::windowClosed, list, &QWidget::close);
     list->show();
     list->List().AddItems(items);
     return list;

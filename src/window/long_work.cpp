@@ -225,6 +225,7 @@ void TMirolForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+    emit windowClosed();
 }
 
 void TMirolForm1::keyPressEvent(QKeyEvent* event) {

@@ -154,6 +154,8 @@ public:
 signals:
     // The user picked another filter in the open save dialog; filterIndex is 1-based.
     void saveDialogFilterChanged(int filterIndex);
+    // The window was closed, which ends the program: the list windows beside it close too.
+    void windowClosed();
 
 protected:
     void showEvent(QShowEvent* event) override;

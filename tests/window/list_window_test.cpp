@@ -4,6 +4,7 @@
 
 #include "window/list_window.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -104,6 +105,8 @@ private slots:
         const std::vector<TListForm*> windows = ListWindows();
         QCOMPARE(windows.size(), std::size_t(1));
         TListForm& window = *windows.front();
+        QAbstractItemModelTester tester(window.Table_Liste->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(WaitForRows(window));
         QCOMPARE(window.Table_Liste->model()->rowCount(), 3);
         QCOMPARE(Cell(window, 0, ListTableModel::Name), QStringLiteral("a.txt"));
@@ -116,6 +119,11 @@ private slots:
         QVERIFY(window.Progress_Liste->text().startsWith(QStringLiteral("3 of 3 files")));
         // The main window took none of them.
         QCOMPARE(fixture.form.Edit_Dateipfad->text(), QString());
+
+        // Closing the main window ends the program: its list windows close with it.
+        fixture.form.show();
+        QVERIFY(fixture.form.close());
+        QVERIFY(ListWindows().empty());
     }
 
     void aDroppedFolderListsEveryFileBelowIt() {
