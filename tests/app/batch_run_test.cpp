@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+
 #include <filesystem>
 #include <map>
 
@@ -45,8 +46,7 @@ TEST_F(BatchRun, ComparesEveryRendering) {
     const std::string file = program.Write("report.txt", "report");
     for (int32_t format : {FormatHex, FormatHexLower, FormatMime64, FormatUU, FormatXX}) {
         const std::string reference = Digest("Message Digest 5", "report", format);
-        ProgramRun run =
-            program.Run({file, "-mode:Message", "Digest", "5", "-checksum:" + reference, "-exit:"});
+        ProgramRun run = program.Run({file, "-mode:Message", "Digest", "5", "-checksum:" + reference, "-exit:"});
         EXPECT_EQ(run.Status, 0) << format << " " << reference;
         EXPECT_EQ(run.Errors, "The checksum match with the file\n") << format;
     }
@@ -61,7 +61,7 @@ TEST_F(BatchRun, ExitStatusTellsTheOutcome) {
     } cases[] = {
         {{file, "-mode:Message", "Digest", "4", "-checksum:" + md5, "-exit:"}, 3},  // the search finds MD5
         {{file, "-mode:CRC-32", "-checksum:0123", "-exit:"}, 1},                    // nothing matches
-        {{file, "-checksum:" + md5, "-exit:"}, 0},  // no type: the search finds it
+        {{file, "-checksum:" + md5, "-exit:"}, 0},                                  // no type: the search finds it
         {{program.Path() + "missing.txt", "-mode:CRC-32", "-exit:"}, 2},
         {{file, "-mode:CRC-32", "-save:" + program.Path() + "no/such/folder/x.chksum", "-exit:"}, 2},
         {{"-checksum:ABCD", "-exit:"}, 2},  // a reference with nothing to compare
@@ -78,23 +78,22 @@ TEST_F(BatchRun, RefusedSaveIsReportedOnStandardError) {
     const std::string target = program.Path() + "no/such/folder/x.chksum";
     ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:" + target, "-exit:"});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Errors.find("In " + target + " kann nicht geschrieben werden."), std::string::npos)
-        << run.Errors;
+    EXPECT_NE(run.Errors.find("In " + target + " kann nicht geschrieben werden."), std::string::npos) << run.Errors;
     EXPECT_EQ(run.Errors.find("end the command line with -exit:"), std::string::npos)
         << "the run did end with -exit:";
 }
 
 TEST_F(BatchRun, AnOversizedConfigurationNeverStopsARun) {
     // Beyond the bound of what is read; the language comes from what was read.
-    const std::string config = "[Language]\r\nEnglish=0\r\n[Pad]\r\n" + std::string(33 << 20, ';') + "\r\n";
+    const std::string config = "[Language]\r\nEnglish=0\r\n[Pad]\r\n" +
+                               std::string(33 << 20, ';') + "\r\n";
     program.Write("ChecksumConfig.ini", config);
     const std::string file = program.Write("report.txt", "report");
     ProgramRun run = program.Run({file, "-mode:CRC-32", "-save:\\sums.chksum", "-exit:"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Errors,
-              "Die Konfigurationsdatei \n" + program.Path() +
-                  "ChecksumConfig.ini\nist gr\u00F6\u00DFer als 32 MiB und bleibt unver\u00E4ndert; die "
-                  "Sprache wird nicht gespeichert.\n")
+    EXPECT_EQ(run.Errors, "Die Konfigurationsdatei \n" + program.Path() +
+                              "ChecksumConfig.ini\nist gr\u00F6\u00DFer als 32 MiB und bleibt unver\u00E4ndert; die "
+                              "Sprache wird nicht gespeichert.\n")
         << "said once, in the language read";
     EXPECT_TRUE(program.Exists("sums.chksum"));
     EXPECT_TRUE(program.Read("ChecksumConfig.ini") == config);
@@ -159,8 +158,7 @@ TEST_F(BatchRun, DisplayThatCannotStartLeavesTheRunHeadless) {
         EXPECT_EQ(batch.Errors, "") << shown;
         ProgramRun window = program.Run({"-mode:CRC-32"}, environment);
         EXPECT_EQ(window.Status, 2) << shown;
-        EXPECT_NE(window.Errors.find("end the command line with -exit:"), std::string::npos)
-            << shown << window.Errors;
+        EXPECT_NE(window.Errors.find("end the command line with -exit:"), std::string::npos) << shown << window.Errors;
     }
 }
 
@@ -196,17 +194,15 @@ TEST_F(BatchRun, ShortNameAndATypeFromALibrary) {
     const std::string file = program.Write("report.txt", "report");
     ProgramRun run = program.Run({file, "-mode:sha256", "-save:\\sums.chksum", "-exit:"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
-    EXPECT_NE(
-        program.Read("sums.chksum").find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
-        std::string::npos);
+    EXPECT_NE(program.Read("sums.chksum").find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
+              std::string::npos);
 }
 
 TEST_F(BatchRun, ALibraryThatCannotComputeATypeIsAnErrorNotADigest) {
     // A library configuration that loads only the provider without algorithms.
-    const std::string config =
-        program.Write("openssl.cnf",
-                      "openssl_conf = init\n[init]\nproviders = providers\n[providers]\nnull = null\n"
-                      "[null]\nactivate = 1\n");
+    const std::string config = program.Write(
+        "openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n[providers]\nnull = null\n"
+                       "[null]\nactivate = 1\n");
     const std::string file = program.Write("report.txt", "report");
     ProgramRun run =
         program.Run({file, "-mode:SHA-256", "-save:\\sums.chksum", "-exit:"}, {{"OPENSSL_CONF", config}});
