@@ -38,7 +38,7 @@ constexpr double kCriticalShare = 1.25;
 struct Runner {
     std::unique_ptr<THash> Hash;
     bool TakesWholeChunks = false;
-    int64_t Absorbed = 0;       // bytes of the input
+    int64_t Absorbed = 0;     // bytes of the input
     double SecondsPerByte = 0;  // processor time, as measured so far; 0 until a chunk was timed
     bool Busy = false;
     bool Done = false;
@@ -48,11 +48,7 @@ class Race {
 public:
     Race(TStream& stream, int64_t size, std::span<const THashClass> classes, int threads,
          const EachFinished& finished)
-        : m_stream(stream),
-          m_start(stream.Position()),
-          m_size(size),
-          m_threads(threads),
-          m_finished(finished),
+        : m_stream(stream), m_start(stream.Position()), m_size(size), m_threads(threads), m_finished(finished),
           m_digests(classes.size()) {
         for (THashClass cls : classes) {
             Runner runner;
@@ -100,8 +96,7 @@ public:
             const double seconds = ThreadSeconds() - began;
             std::optional<ByteString> digest;
             if (ended) {
-                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()),
-                               runner.Hash->DigestSize());
+                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()), runner.Hash->DigestSize());
             }
             lock.lock();
             // The test runs under the lock, so that no thread takes on another chunk once it has

@@ -71,9 +71,9 @@ struct ChecksumFileButton;
 // entries are added at its end, so each costs the same however many came before. Entries the file
 // system refused wait for the next write that succeeds.
 struct ErrorLogState {
-    std::string Banner;   // the run's banner lines, once the run list exists
-    std::string Path;     // the file that holds the run's entries; empty before the first
-    std::string Pending;  // lines not yet in the file, in Windows-1252 with CR LF
+    std::string Banner;                // the run's banner lines, once the run list exists
+    std::string Path;                  // the file that holds the run's entries; empty before the first
+    std::string Pending;               // lines not yet in the file, in Windows-1252 with CR LF
     std::chrono::steady_clock::time_point LastSync;
 };
 

@@ -111,8 +111,7 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         return std::make_unique<FaultyStream>("/shrunk-at.bin", shrunk, 3 << 20, -1, true);
     };
     files.Streams["/faulty-at.bin"] = [] {
-        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7,
-                                              true);
+        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7, true);
     };
     MemoryStream shrunkStream(shrunk);
     const std::string shrunkXor32 = FindHashType("XOR-32")->HashStream(shrunkStream, 3 << 20, FormatHex);
@@ -136,8 +135,7 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a file that shrank while read", "/shrunk.bin", shrunkXor32, ""},
         // References of 128 bits or more: the first match ends the search.
         {"a late type whose slower namesakes come first", big, Rendering("SHA-256", big, FormatHex), ""},
-        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower),
-         "SHA-256"},
+        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower), "SHA-256"},
         {"a match among the last", big, Rendering("BLAKE3", big, FormatMime64), "", true},
         {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
         {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
