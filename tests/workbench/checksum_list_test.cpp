@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_files.h"
@@ -263,6 +264,37 @@ TEST(ChecksumList, RowsDroppedWhileHashingJoinTheRun) {
         EXPECT_EQ(row.Result, RowResult::Computed);
     }
     EXPECT_EQ(port.Rows, 51u);
+}
+
+TEST(ChecksumList, RowsBeingHashedSayBusyUntilTheirResult) {
+    TempFolder folder;
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) {
+        files.push_back(folder.Write("f" + std::to_string(i), std::string(1 << 20, 'b')));
+    }
+    ScriptedListPort port;
+    ChecksumList list(port, false);
+    list.SetFileType(sums::ClassOfTypeName("Snefru-256"));
+    list.AddItems(files);
+    bool busySeen = false;
+    while (list.Running()) {
+        list.Poll();
+        for (const ListRow& row : list.Rows()) {
+            busySeen = busySeen || row.Result == RowResult::Busy;
+            if (row.Result == RowResult::Busy || row.Result == RowResult::Waiting) {
+                EXPECT_TRUE(row.Computed.empty());
+            }
+        }
+        const ListProgress& now = port.Progress.back();
+        EXPECT_LE(now.FilesDone, now.FilesTotal);
+        EXPECT_LE(now.BytesDone, now.BytesTotal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    list.WaitForRun();
+    EXPECT_TRUE(busySeen);
+    for (const ListRow& row : list.Rows()) {
+        EXPECT_EQ(row.Result, RowResult::Computed);
+    }
 }
 
 TEST(ChecksumList, SavedListsReadBackAsOk) {
