@@ -490,7 +490,8 @@ void TMirolForm1::SaveDialogFilterSelected(const QString& nameFilter) {
 }
 
 bool TMirolForm1::OpenList(const std::vector<std::string>& items) {
-    if (!m_listOpener) {
+    // A hidden window (a command line that ends with exit) answers as a run without a window does.
+    if (!m_listOpener || !isVisible()) {
         return false;
     }
     m_listOpener(items);

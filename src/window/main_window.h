@@ -72,7 +72,7 @@ public:
     // While the window is hidden (a command line that ends with exit) it runs work here, as the
     // headless port does.
     void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
-    // Hands the items to the list opener; false when none is set.
+    // Hands the items to the list opener; false when none is set or the window is hidden.
     bool OpenList(const std::vector<std::string>& items) override;
     using ListOpener = std::function<void(const std::vector<std::string>& items)>;
     void SetListOpener(ListOpener opener) { m_listOpener = std::move(opener); }

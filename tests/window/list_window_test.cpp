@@ -99,6 +99,7 @@ private slots:
     void threeDroppedFilesOpenTheListWindow() {
         Closer closer;
         WindowFixture fixture;
+        fixture.form.show();  // a hidden window (a command line with exit) opens no list window
         const QStringList files = {fixture.WriteFile("a.txt", "abc"), fixture.WriteFile("b.txt", ""),
                                    fixture.WriteFile("c.txt", "message digest")};
         QVERIFY(DropPaths(fixture.form.Memo_Text, files));
@@ -129,6 +130,7 @@ private slots:
     void aDroppedFolderListsEveryFileBelowIt() {
         Closer closer;
         WindowFixture fixture;
+        fixture.form.show();
         QDir(fixture.folder.path()).mkpath(QStringLiteral("data/sub"));
         fixture.WriteFile("data/sub/a.txt", "abc");
         fixture.WriteFile("data/b.txt", "");
@@ -144,6 +146,7 @@ private slots:
     void loadOfAListWithoutTheFilesLineVerifiesItInTheListWindow() {
         Closer closer;
         WindowFixture fixture;
+        fixture.form.show();
         fixture.WriteFile("good.txt", "abc");
         fixture.WriteFile("corrupt.txt", "abd");
         const QString list =
@@ -225,6 +228,7 @@ private slots:
     void savedListVerifiesWithSha256sum() {
         Closer closer;
         WindowFixture fixture;
+        fixture.form.show();
         QDir(fixture.folder.path()).mkpath(QStringLiteral("data/sub"));
         fixture.WriteFile("data/sub/a.txt", "abc");
         fixture.WriteFile("data/b c.txt", "");
@@ -259,6 +263,7 @@ private slots:
     void theListWindowSpeaksGerman() {
         Closer closer;
         WindowFixture fixture("[Language]\r\nGerman=1\r\nEnglish=0\r\n");
+        fixture.form.show();
         QVERIFY(fixture.workbench->ProgramConfig().German);
         QVERIFY(
             DropPaths(&fixture.form, {fixture.WriteFile("a.txt", "abc"), fixture.WriteFile("b.txt", "abc")}));

@@ -84,10 +84,10 @@ private slots:
         QCOMPARE(fixture.runner.messages[0].title, QStringLiteral("Information"));
     }
 
+    // The window is hidden here, as for a command line that ends with exit: no list window opens.
     void aListWithoutTheFilesLineChangesNothingWhereNoListWindowOpens() {
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;
-        form.SetListOpener({});
         const QString file = fixture.WriteFile(QStringLiteral("data.bin"), "content");
         const QString list = fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
