@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -121,6 +122,14 @@ private slots:
         // The main window took none of them.
         QCOMPARE(fixture.form.Edit_Dateipfad->text(), QString());
 
+        // Ctrl+C copies the chosen row's checksum, whichever cell has the focus.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Table_Liste->setFocus();
+        window.Table_Liste->setCurrentIndex(window.Table_Liste->model()->index(0, ListTableModel::Name));
+        QTest::keyClick(window.Table_Liste, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(kAbc));
+
         // Closing the main window ends the program: its list windows close with it.
         fixture.form.show();
         QVERIFY(fixture.form.close());
@@ -175,11 +184,22 @@ private slots:
                  QStringLiteral("1 OK, 1 FAILED, 1 missing, 0 unreadable, 0 computed."));
 
         // Enter opens the chosen row in the main window, with the list's checksum as the reference.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Table_Liste->setFocus();
         window.Table_Liste->selectRow(1);
-        window.Button_Hauptfenster->click();
+        QTest::keyClick(window.Table_Liste, Qt::Key_Return);
         QCOMPARE(fixture.form.Edit_Dateipfad->text(), fixture.Path("corrupt.txt"));
         QCOMPARE(fixture.form.File_Checksumme->text(), QString::fromLatin1(kAbc).toUpper());
         QCOMPARE(fixture.form.ComboBox1->currentText(), QStringLiteral("SHA-256"));
+
+        // Delete removes the chosen rows.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Table_Liste->selectRow(2);
+        QTest::keyClick(window.Table_Liste, Qt::Key_Delete);
+        QCOMPARE(window.Table_Liste->model()->rowCount(), 2);
+        QCOMPARE(Cell(window, 1, ListTableModel::Name), QStringLiteral("corrupt.txt"));
     }
 
     void escapeCancelsAndNoUnfinishedRowClaimsOk() {
