@@ -200,21 +200,26 @@ void ChecksumList::Enqueue(size_t index) {
 }
 
 void ChecksumList::StartIfIdle() {
+    // A running thread takes the new jobs; one that has ended (or was cancelled) leaves them to
+    // the next run, which Poll starts once it has taken the last results.
+    if (m_worker.joinable()) {
+        return;
+    }
     {
         const std::lock_guard lock(m_mutex);
         if (m_jobs.empty()) {
             return;
         }
-        if (m_worker.joinable() && !m_workerDone) {
-            return;  // the running thread takes the new jobs
+        m_filesInRun = m_jobs.size();
+        m_bytesInRun = 0;
+        for (const Job& job : m_jobs) {
+            m_bytesInRun += std::max<int64_t>(m_rows[job.Row].Size, 0);
         }
+        m_workerDone = false;
     }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_filesDone = 0;
     m_cancelled.store(false);
     m_wasCancelled = false;
-    m_workerDone = false;
     m_bytesDone.store(0);
     m_runStart = std::chrono::steady_clock::now();
     m_worker = std::thread([this] { Work(); });

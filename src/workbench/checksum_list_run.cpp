@@ -141,7 +141,7 @@ void ChecksumList::Work() {
             Job job;
             {
                 const std::lock_guard lock(m_mutex);
-                if (m_jobs.empty()) {
+                if (m_jobs.empty() || m_cancelled.load()) {
                     break;
                 }
                 job = std::move(m_jobs.front());
@@ -167,7 +167,7 @@ void ChecksumList::Work() {
         m_bytesDone.store(bytesBase);
         live = nullptr;
         const std::lock_guard lock(m_mutex);
-        if (m_jobs.empty()) {
+        if (m_jobs.empty() || m_cancelled.load()) {
             m_workerDone = true;
             return;
         }
@@ -228,17 +228,14 @@ void ChecksumList::Poll() {
 void ChecksumList::Shown(size_t first, size_t last) { m_port.RowsChanged(first, last); }
 
 void ChecksumList::WaitForRun() {
-    while (m_worker.joinable()) {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_workerDone) {
-                break;
-            }
+    // Poll ends a finished run and starts the next one for rows added meanwhile.
+    for (;;) {
+        Poll();
+        if (!m_worker.joinable()) {
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        Poll();
     }
-    Poll();
 }
 
 void ChecksumList::Cancel() {
@@ -298,9 +295,6 @@ void ChecksumList::ShowSummary() {
         text.insert(0, Text(MessageId::ListCancelled, {count(RowResult::NotChecked)}) + ' ');
     }
     m_port.SetStatusText(text);
-    m_filesDone = 0;
-    m_filesInRun = 0;
-    m_bytesInRun = 0;
 }
 
 }  // namespace quandrel

@@ -241,10 +241,17 @@ TEST(ChecksumList, CancelLeavesNoUnfinishedRowWithAResult) {
               std::string::npos);
     EXPECT_FALSE(list.Running());
 
-    // The rows can be hashed again: a new drop starts a new run.
+    // A file dropped right after Cancel, while the cancelled run still winds down, is hashed in a
+    // run of its own.
+    list.AddItems(files);
+    list.Cancel();
     list.AddItems({folder.Write("late.txt", "abc")});
     list.WaitForRun();
+    EXPECT_EQ(list.Rows().back().Result, RowResult::Computed);
     EXPECT_EQ(list.Rows().back().Computed, kAbc);
+    const ListProgress& last = port.Progress.back();
+    EXPECT_EQ(last.FilesDone, last.FilesTotal);
+    EXPECT_EQ(last.FilesTotal, 1u);
 }
 
 TEST(ChecksumList, RowsDroppedWhileHashingJoinTheRun) {
