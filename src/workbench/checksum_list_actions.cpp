@@ -113,7 +113,11 @@ bool ChecksumList::SaveList() {
     const std::string folder = m_shownItem.empty()
                                    ? std::string()
                                    : (IsFolder(m_shownItem) ? m_shownItem + "/" : FolderOf(m_shownItem));
-    dialog.FileName = folder + (mixed ? std::string("CHECKSUMS") : sums::BsdTag(common) + "SUMS");
+    // A type that the other checksum programs know gives the list their name (SHA256SUMS); the
+    // others, tagged with their class names, a plain one.
+    const std::string tag = sums::BsdTag(common);
+    const bool knownTag = tag.find('_') == std::string::npos;
+    dialog.FileName = folder + (mixed || !knownTag ? std::string("CHECKSUMS") : tag + "SUMS");
     if (!m_port.ExecuteSaveDialog(dialog) || dialog.FileName.empty()) {
         return false;
     }

@@ -205,7 +205,8 @@ TEST(ChecksumList, ALineWithoutATypeFindsItAmongItsCandidates) {
     ASSERT_EQ(sums.Rows().size(), 3u);
     EXPECT_EQ(Results(sums), (std::vector<RowResult>{RowResult::Ok, RowResult::Ok, RowResult::Unreadable}));
     EXPECT_EQ(sums.Rows()[0].Class, sums::ClassOfTypeName("SHA256"));
-    EXPECT_EQ(sums.Rows()[1].Class, sums::ClassOfTypeName("MD5"));
+    // The first type in list order whose checksum matches, as -c finds it.
+    EXPECT_EQ(sums.Rows()[1].Class, FindHashTypeByDisplayName("Message Digest 5"));
 }
 
 TEST(ChecksumList, CancelLeavesNoUnfinishedRowWithAResult) {
