@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hash/hash_types.h"
+#include "signatures/signed_list.h"
 #include "sums/folder_walk.h"
 #include "sums/input_file.h"
 #include "sums/line_source.h"
@@ -113,20 +114,63 @@ void ChecksumList::AddFile(const std::string& path, const std::string& name) {
     AppendRow(std::move(row));
 }
 
+namespace {
+
+// Whether the file may be a sums list, from its name or its first line: a checksum line, a
+// comment, or the start of a signed list. Anything else (an ISO, a picture) is a file to hash,
+// and is not read further.
+bool MayBeList(const std::string& path, const sums::ListNameHint& hint) {
+    if (hint.Class != nullptr || hint.Sfv) {
+        return true;
+    }
+    sums::OpenedInput input = sums::OpenInput(path, true);
+    if (!input.Stream) {
+        return false;
+    }
+    try {
+        sums::LineSource lines(*input.Stream);
+        sums::ListLineReader reader(nullptr, false);
+        std::string text;
+        bool tooLong = false;
+        while (lines.Next(text, tooLong)) {
+            if (tooLong) {
+                return false;
+            }
+            if (text.starts_with("-----BEGIN PGP SIGNED MESSAGE-----") ||
+                text.starts_with("untrusted comment:")) {
+                return true;
+            }
+            const sums::ListLine line = reader.Parse(text);
+            if (line.What != sums::ListLine::Kind::Skip) {
+                return line.What == sums::ListLine::Kind::Entry;
+            }
+        }
+    } catch (const EFileError&) {
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ChecksumList::AddList(const std::string& list) {
+    const sums::ListNameHint hint = sums::HintOfListName(list);
+    if (!MayBeList(list, hint)) {
+        return false;
+    }
     sums::OpenedInput input = sums::OpenInput(list, true);
     if (!input.Stream) {
         return false;
     }
-    const sums::ListNameHint hint = sums::HintOfListName(list);
-    sums::ListLineReader reader(hint.Class, hint.Sfv);
-    sums::LineSource lines(*input.Stream);
     std::vector<ListRow> found;
     size_t malformed = 0;
-    std::string text;
-    bool tooLong = false;
     const std::string folder = FolderOf(list);
     try {
+        // Only the signed text of a signed list is read as its lines.
+        signatures::SignedList signedList = signatures::OpenSignedList(list, std::move(input.Stream), {});
+        sums::ListLineReader reader(hint.Class, hint.Sfv);
+        sums::LineSource lines(*signedList.Stream);
+        std::string text;
+        bool tooLong = false;
         while (lines.Next(text, tooLong)) {
             sums::ListLine line;
             if (tooLong) {
@@ -137,7 +181,7 @@ bool ChecksumList::AddList(const std::string& list) {
             if (line.What == sums::ListLine::Kind::Malformed) {
                 // A file whose lines are not checksum lines is a file to hash, unless its name says
                 // it is a list.
-                if (hint.Class == nullptr && !hint.Sfv) {
+                if (hint.Class == nullptr && !hint.Sfv && !signedList.Signed) {
                     return false;
                 }
                 ++malformed;
@@ -153,10 +197,17 @@ bool ChecksumList::AddList(const std::string& list) {
             row.Expected = line.Hex;
             found.push_back(std::move(row));
         }
+        if (found.empty() && !signedList.Signed) {
+            return false;
+        }
+        if (signedList.Signed) {
+            ShowSignatureOf(list, signedList.Verdict);
+            // A bad signature verifies nothing: the list was changed after signing, or forged.
+            if (signedList.Verdict.What == signatures::Verdict::Kind::Bad) {
+                return true;
+            }
+        }
     } catch (const EFileError&) {
-        return false;
-    }
-    if (found.empty()) {
         return false;
     }
     for (ListRow& row : found) {
@@ -166,6 +217,46 @@ bool ChecksumList::AddList(const std::string& list) {
         m_port.SetStatusText(Text(MessageId::ListMalformedLines, {std::to_string(malformed)}));
     }
     return true;
+}
+
+void ChecksumList::ShowSignatureOf(const std::string& list, const signatures::Verdict& verdict) {
+    using Kind = signatures::Verdict::Kind;
+    const std::string key = verdict.Fingerprint;
+    std::string text;
+    switch (verdict.What) {
+        case Kind::Good: {
+            const MessageId known = verdict.Format != signatures::SignatureFormat::OpenPgp
+                                        ? MessageId::SignatureKeyFile
+                                    : verdict.Certified ? MessageId::SignatureCertified
+                                                        : MessageId::SignatureKeyPresent;
+            text = Text(MessageId::ListSignatureGood, {BytesToUtf8Lossy(verdict.Signer), key, Text(known)});
+            break;
+        }
+        case Kind::Bad:
+            text = Text(MessageId::ListSignatureBad, {signatures::FormatName(verdict.Format)});
+            break;
+        case Kind::KeyMissing:
+            text = Text(MessageId::ListSignatureKeyMissing,
+                        {key, verdict.Format == signatures::SignatureFormat::OpenPgp
+                                  ? "gpg --recv-keys " + key
+                                  : "quandrel -c --keyring KEY.pub LIST"});
+            break;
+        case Kind::KeyExpired:
+            text = Text(MessageId::ListSignatureKeyExpired, {key});
+            break;
+        case Kind::KeyRevoked:
+            text = Text(MessageId::ListSignatureKeyRevoked, {key});
+            break;
+        case Kind::Failed:
+        case Kind::None:
+            text = Text(MessageId::ListSignatureNotChecked, {verdict.Detail});
+            break;
+    }
+    const bool good = verdict.What == Kind::Good;
+    m_signatureText += (m_signatureText.empty() ? "" : "\n") + BytesToUtf8Lossy(BaseName(list)) + ": " + text;
+    m_signatureTrusted = (m_signatureTrusted || m_signatureLines == 0) && good;
+    ++m_signatureLines;
+    m_port.ShowSignature(m_signatureText, m_signatureTrusted);
 }
 
 void ChecksumList::AppendRow(ListRow row) {

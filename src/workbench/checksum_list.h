@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hash/hash.h"
+#include "signatures/verdict.h"
 #include "workbench/file_access.h"
 #include "workbench/language_texts.h"
 #include "workbench/list_port.h"
@@ -118,6 +119,8 @@ private:
     // Adds the lines of a sums list; false when the file holds none (it is then a file to hash).
     bool AddList(const std::string& list);
     void AddFile(const std::string& path, const std::string& name);
+    // Shows what a list's signature says above the rows, one line per signed list.
+    void ShowSignatureOf(const std::string& list, const signatures::Verdict& verdict);
     void AppendRow(ListRow row);
     void Enqueue(size_t row);
     void StartIfIdle();
@@ -134,7 +137,10 @@ private:
     std::string m_shownItem;  // the folder or list the title names
     std::string m_title;
     std::vector<ListRow> m_rows;
-    size_t m_firstNew = 0;  // rows from here on are not yet announced to the port
+    std::string m_signatureText;  // one line per signed list
+    size_t m_signatureLines = 0;
+    bool m_signatureTrusted = false;  // every signed list has a good signature
+    size_t m_firstNew = 0;            // rows from here on are not yet announced to the port
 
     std::mutex m_mutex;
     std::deque<Job> m_jobs;

@@ -122,9 +122,15 @@ enum class MessageId {
     ListSaveTitle,
     ListSaveFilter,
     ListNothingToSave,
-    ListNotSaved,      // %1: the file
-    ListSaved,         // %1: lines, %2: the file
-    ListRowsNotSaved,  // %1: how many
+    ListNotSaved,             // %1: the file
+    ListSaved,                // %1: lines, %2: the file
+    ListRowsNotSaved,         // %1: how many
+    ListSignatureGood,        // %1: the signer, %2: the key, %3: how the key is known
+    ListSignatureBad,         // %1: the signature's kind
+    ListSignatureKeyMissing,  // %1: the key, %2: how to get it
+    ListSignatureKeyExpired,  // %1: the key
+    ListSignatureKeyRevoked,  // %1: the key
+    ListSignatureNotChecked,  // %1: why
     Count
 };
 

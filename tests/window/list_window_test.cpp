@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "hash/hash_types.h"
+#include "signatures/throwaway_keys.h"
 #include "window/list_table_model.h"
 #include "window_fixture.h"
 
@@ -322,6 +323,35 @@ private slots:
         fixture.form.Button_DateiVergleichen->setFocus();
         QTest::keyClick(fixture.form.Button_DateiVergleichen, Qt::Key_Return);
         QCOMPARE(fixture.runner.messages.size(), std::size_t(2));
+    }
+
+    void aSignedListsVerdictStandsAboveTheRows() {
+        Closer closer;
+        WindowFixture fixture;
+        static const testing_keys::ThrowawayKeys keys;
+        ::setenv("GNUPGHOME", keys.GnupgHome().c_str(), 1);
+        fixture.WriteFile("data.bin", "abc");
+        const QString in = fixture.WriteFile("SHA256SUMS.in", QByteArray(kAbc) + "  data.bin\n");
+        const QString list = fixture.Path("SHA256SUMS");
+        keys.SignOpenPgp('A', "clear", in.toStdString(), list.toStdString());
+        auto* shown = new TListForm(false);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        TListForm& window = *shown;
+        window.SetModalRunner(&fixture.runner);
+        window.show();
+        QVERIFY(!window.Label_Signatur->isVisible());
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            dialog.selectFile(list);
+            return true;
+        });
+        QTest::mouseClick(window.Button_ListePruefen, Qt::LeftButton);
+        QVERIFY(WaitForRows(window));
+        QVERIFY(window.Label_Signatur->isVisible());
+        QCOMPARE(window.Label_Signatur->text().toStdString(),
+                 "SHA256SUMS: good signature from " + keys.UserId('A') + ", key " + keys.Fingerprint('A') +
+                     " (certified in your keyring)");
+        QCOMPARE(Cell(window, 0, ListTableModel::Result), QStringLiteral("OK"));
+        QVERIFY(window.Label_Signatur->y() < window.Table_Liste->y());
     }
 
     void escapeCancelsTheMainWindowsLongWork() {

@@ -16,6 +16,7 @@
 
 #include "fake_files.h"
 #include "hash/hash_types.h"
+#include "signatures/throwaway_keys.h"
 #include "sums/list_types.h"
 
 namespace quandrel {
@@ -74,6 +75,10 @@ public:
         OpenResults.pop_front();
         return name;
     }
+    void ShowSignature(const std::string& text, bool trusted) override {
+        Signature = text;
+        SignatureTrusted = trusted;
+    }
     void CopyText(const std::string& text) override { Copied = text; }
     void OpenInMainWindow(const std::string& path, const std::string& typeName,
                           const std::string& checksum) override {
@@ -95,7 +100,16 @@ public:
     std::deque<std::string> OpenResults;
     std::string Copied;
     std::vector<std::string> Opened;
+    std::string Signature;
+    bool SignatureTrusted = false;
 };
+
+// Keys for the signed lists, made once for the program; GNUPGHOME points at their GnuPG home.
+const testing_keys::ThrowawayKeys& Keys() {
+    static const testing_keys::ThrowawayKeys keys;
+    ::setenv("GNUPGHOME", keys.GnupgHome().c_str(), 1);
+    return keys;
+}
 
 std::vector<RowResult> Results(const ChecksumList& list) {
     std::vector<RowResult> results;
@@ -440,6 +454,44 @@ TEST(ChecksumList, RowActions) {
     sums.VerifyWithList();
     ASSERT_EQ(port.Messages.size(), 1u);
     EXPECT_EQ(port.Messages[0], "The file \r\n" + folder.Path() + "/b.txt\r\nholds no checksum lines.");
+}
+
+TEST(ChecksumList, WhatAListsSignatureSaysStandsAboveTheRows) {
+    TempFolder folder;
+    folder.Write("data.bin", "abc");
+    const std::string in = folder.Write("SHA256SUMS.in", std::string(kAbc) + "  data.bin\n");
+    const std::string list = folder.Path() + "/SHA256SUMS";
+    Keys().SignOpenPgp('A', "clear", in, list);
+    ScriptedListPort port;
+    ChecksumList good(port, false);
+    good.AddItems({list});
+    good.WaitForRun();
+    EXPECT_EQ(Results(good), (std::vector<RowResult>{RowResult::Ok}));
+    EXPECT_EQ(port.Signature, "SHA256SUMS: good signature from " + Keys().UserId('A') + ", key " +
+                                  Keys().Fingerprint('A') + " (certified in your keyring)");
+    EXPECT_TRUE(port.SignatureTrusted);
+
+    // Changed after signing: the list verifies nothing, and says why.
+    std::string text = testing_keys::ReadAll(list);
+    text.replace(text.find("  data.bin") - 4, 4, "0000");
+    testing_keys::WriteAll(list, text);
+    ScriptedListPort forgedPort;
+    ChecksumList forged(forgedPort, false);
+    forged.AddItems({list});
+    forged.WaitForRun();
+    EXPECT_TRUE(forged.Rows().empty());
+    EXPECT_EQ(
+        forgedPort.Signature,
+        "SHA256SUMS: BAD signature (OpenPGP): the list was changed after signing, or forged; its lines are "
+        "not checked.");
+    EXPECT_FALSE(forgedPort.SignatureTrusted);
+
+    // An unsigned list says nothing about a signature.
+    ScriptedListPort plainPort;
+    ChecksumList plain(plainPort, false);
+    plain.AddItems({in});
+    plain.WaitForRun();
+    EXPECT_EQ(plainPort.Signature, "");
 }
 
 TEST(ChecksumList, SpeaksBothLanguages) {
