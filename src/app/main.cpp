@@ -80,8 +80,18 @@ struct RewrittenArguments {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        return quandrel::WriteToStandardOutput(std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        return quandrel::WriteToStandardOutput(std::string("Quandrel ") + QUANDREL_VERSION + "\n");
+    }
+    quandrel::RegisterStandardFormats();
+    quandrel::RegisterHashTypes();
+
     // "Open with" from the desktop: the files become the command line of the window they belong to,
-    // before anything else looks at the arguments.
+    // before anything else looks at the arguments. A list is known by the type its name gives, so
+    // the types are registered first.
     RewrittenArguments opened;
     if (argc >= 2 && std::strcmp(argv[1], quandrel::kOpenOption) == 0) {
         opened.Words = quandrel::OpenWithArguments(std::vector<std::string>(argv + 2, argv + argc),
@@ -94,14 +104,6 @@ int main(int argc, char** argv) {
         argc = static_cast<int>(opened.Words.size());
         argv = opened.Pointers.data();
     }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        return quandrel::WriteToStandardOutput(std::string(quandrel::kUsage) + quandrel::sums::kSumsUsage);
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        return quandrel::WriteToStandardOutput(std::string("Quandrel ") + QUANDREL_VERSION + "\n");
-    }
-    quandrel::RegisterStandardFormats();
-    quandrel::RegisterHashTypes();
 
     // The GNU-style command line, chosen by its first argument; the described items never look
     // like its options (they carry a colon, or are paths or bare words).

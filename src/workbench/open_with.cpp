@@ -83,7 +83,7 @@ std::vector<std::string> OpenWithArguments(const std::vector<std::string>& argum
                 break;
         }
     }
-    absolute.insert(absolute.begin(), kListWindowOption);
+    absolute.insert(absolute.begin(), kListOption);
     return absolute;
 }
 

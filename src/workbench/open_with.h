@@ -11,7 +11,8 @@
 namespace quandrel {
 
 inline constexpr char kOpenOption[] = "--open";
-inline constexpr char kListWindowOption[] = "--list";
+// The first argument that opens the list window on the files, folders and sums lists after it.
+inline constexpr char kListOption[] = "--list";
 inline constexpr char kOpenTypeOption[] = "--type=";
 
 // What an opened path is, by its name and, for a checksum file, by its first bytes.

@@ -43,4 +43,18 @@ TEST(OpenWith, AChecksumFileIsLoaded) {
     EXPECT_EQ(run.Errors.find("find file"), std::string::npos) << run.Errors;
 }
 
+TEST(OpenWith, SeveralFilesAndListsOpenTheListWindow) {
+    ProgramFolder program;
+    program.Write("SHA256SUMS", "");
+    for (const std::vector<std::string>& files :
+         {std::vector<std::string>{"a.bin", "b.bin"}, {"SHA256SUMS"}}) {
+        std::vector<std::string> arguments{"--open"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const ProgramRun run = RunInFolder(program, arguments);
+        EXPECT_EQ(run.Status, 2) << files.front();
+        EXPECT_NE(run.Errors.find("the list window (--list) needs a display"), std::string::npos)
+            << run.Errors;
+    }
+}
+
 }  // namespace
