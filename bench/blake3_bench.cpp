@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "hash/blake3.h"
+#include "hash/engine_pool.h"
 #include "hash/formats.h"
-#include "hash/second_core.h"
 #include "process_run.h"
 
 using namespace quandrel;
@@ -113,13 +113,11 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
     const auto hashFile = [&] { return OwnCpu([&] { ClassOf<THash_BLAKE3>().HashFile(path, FormatCopy); }); };
 
     // Neighbouring measurements, so that a busy moment falls on ours and b3sum alike.
-    SecondCore::Allow(false);
+    SetHashThreadCount(1);
     const Timing oneCore = Best(rounds, inMemory);
     const Timing fileOneCore = Best(rounds, hashFile);
-    const Timing peerOneCore = Best(rounds, [&] {
-        return RunB3sum({"--num-threads", "1", path});
-    });
-    SecondCore::Allow(true);
+    const Timing peerOneCore = Best(rounds, [&] { return RunB3sum({"--num-threads", "1", path}); });
+    SetHashThreadCount(0);
     const Timing bothCores = Best(rounds, inMemory);
     const Timing fileBothCores = Best(rounds, hashFile);
     const Timing peerBothCores = Best(rounds, [&] { return RunB3sum({path}); });
@@ -140,8 +138,7 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
                     ours.Cpu, peer.Cpu);
     };
     row("one core: in memory vs --num-threads 1", oneCore, peerOneCore, true);
-    row("one core: HashFile (second core off) vs --num-threads 1", fileOneCore, peerOneCore,
-        false);
+    row("one core: HashFile (second core off) vs --num-threads 1", fileOneCore, peerOneCore, false);
     row("both cores: HashFile vs all threads", fileBothCores, peerBothCores, true);
     row("both cores: in memory vs all threads", bothCores, peerBothCores, false);
     return missed;

@@ -1,6 +1,6 @@
 // Reading a large stream straight into BLAKE3 subtrees. The stream is cut into spans of 256
-// chunks; this thread and the second core each read spans at their offsets into a buffer of their
-// own, small enough to stay in the core's cache, and hash each whole span at once into the
+// chunks; this thread and the engine threads each read spans at their offsets into a buffer of
+// their own, small enough to stay in the core's cache, and hash each whole span at once into the
 // chaining value of its subtree. The values join the tree in order after each round of spans.
 #include <algorithm>
 #include <atomic>
@@ -11,8 +11,8 @@
 
 #include "hash/blake3.h"
 #include "hash/blake3_kernels.h"
+#include "hash/engine_pool.h"
 #include "hash/pieces.h"
-#include "hash/second_core.h"
 
 namespace quandrel {
 
@@ -23,8 +23,14 @@ using namespace blake3;
 constexpr int kSpanLevel = 8;
 constexpr size_t kSpanChunks = size_t{1} << kSpanLevel;
 constexpr int64_t kSpanBytes = kSpanChunks * kChunkLength;
-// The threads meet once a round, and progress is told after each.
+// The threads meet once a round, and progress is told after each: a round has at least this many
+// spans, and more on many threads, so that each thread's last span, which the others may wait
+// for, is a small part of its round.
 constexpr int64_t kRoundSpans = 64;
+constexpr int64_t kRoundSpansPerThread = 8;
+// A thread joins only for this many spans of its own (1 MiB): a thread costs more to start and wake
+// than it saves on less.
+constexpr int64_t kSpansPerThread = 4;
 
 // A span after its read. A condensed span was whole and not known to end the input; should the
 // span after it come back empty, it is reopened from its spine and its last chunk.
@@ -47,8 +53,17 @@ struct Reader {
 };
 
 struct Round {
-    Round(TStream& stream, int64_t start, int64_t size, int64_t lastSpan)
-        : Stream(stream), Start(start), Size(size), LastSpan(lastSpan) {}
+    Round(TStream& stream, int64_t start, int64_t size, int64_t lastSpan, int threads)
+        : Stream(stream),
+          Start(start),
+          Size(size),
+          LastSpan(lastSpan),
+          Spans(static_cast<size_t>(std::max(kRoundSpans, kRoundSpansPerThread * threads))),
+          Readers(static_cast<size_t>(threads)) {
+        for (Reader& reader : Readers) {
+            reader.Shared = this;
+        }
+    }
 
     TStream& Stream;
     int64_t Start;  // the stream's offset of the input's first byte
@@ -57,14 +72,15 @@ struct Round {
     int64_t First = 0;  // this round's spans are [First, End)
     int64_t End = 0;
     std::atomic<int64_t> Next{0};
-    std::vector<Span> Spans = std::vector<Span>(kRoundSpans);
-    Reader Readers[2];
+    std::atomic<size_t> NextReader{0};  // each thread of a round takes a reader of its own
+    std::vector<Span> Spans;
+    std::vector<Reader> Readers;
 };
 
 // Takes the round's spans one at a time until they are gone or one ends the input or fails.
 void ReadSpans(void* context) {
-    Reader& reader = *static_cast<Reader*>(context);
-    Round& round = *reader.Shared;
+    Round& round = *static_cast<Round*>(context);
+    Reader& reader = round.Readers[round.NextReader++];
     for (int64_t i = round.Next++; i < round.End; i = round.Next++) {
         Span& span = round.Spans[static_cast<size_t>(i - round.First)];
         const int64_t offset = i * kSpanBytes;
@@ -96,27 +112,28 @@ void THash_BLAKE3::AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
         THash::AbsorbStream(stream, size, wholeChunks, hashed);
         return;
     }
-    auto round = std::make_unique<Round>(stream, stream.Position(), size, (size - 1) / kSpanBytes);
-    for (Reader& reader : round->Readers) {
-        reader.Shared = round.get();
-    }
+    const int64_t lastSpan = (size - 1) / kSpanBytes;
+    const int threads =
+        static_cast<int>(std::clamp<int64_t>((lastSpan + 1) / kSpansPerThread, 1, HashThreadCount()));
+    auto round = std::make_unique<Round>(stream, stream.Position(), size, lastSpan, threads);
+    const int64_t roundSpans = static_cast<int64_t>(round->Spans.size());
     // The last condensed span is pushed only once the next span is known not to be empty.
     Span waiting;
     bool isWaiting = false;
-    for (int64_t first = 0;; first += kRoundSpans) {
+    for (int64_t first = 0;; first += roundSpans) {
         round->First = first;
-        round->End = std::min(first + kRoundSpans, round->LastSpan + 1);
+        round->End = std::min(first + roundSpans, round->LastSpan + 1);
         round->Next = first;
+        round->NextReader = 0;
         for (Reader& reader : round->Readers) {
             reader.Held = -1;
             reader.Failure = nullptr;
         }
         {
-            SecondCore second;
-            if (round->End - first > 1) {
-                second.TryStart(ReadSpans, &round->Readers[1]);
-            }
-            ReadSpans(&round->Readers[0]);
+            SharedJob helpers;
+            helpers.Offer(ReadSpans, round.get(),
+                          static_cast<int>(std::min<int64_t>(threads, round->End - first)) - 1);
+            ReadSpans(round.get());
         }
         for (int64_t i = first; i < round->End; ++i) {
             const Span& span = round->Spans[static_cast<size_t>(i - first)];
@@ -132,7 +149,8 @@ void THash_BLAKE3::AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
             }
             // The first span that ends the input: its bytes are in the buffer of the thread that
             // read it, and what came after it is not hashed.
-            const Reader& holder = round->Readers[round->Readers[0].Held == i ? 0 : 1];
+            const Reader& holder = *std::find_if(round->Readers.begin(), round->Readers.end(),
+                                                 [&](const Reader& reader) { return reader.Held == i; });
             Update(holder.Buffer.get(), static_cast<int32_t>(span.Length));
             hashed(i * kSpanBytes + span.Length);
             if (holder.Failure) {

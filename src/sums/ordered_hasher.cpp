@@ -76,7 +76,7 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         if (job.Classes.size() == 1) {
             std::unique_ptr<THash> hash = job.Classes.front()->Create();
             hash->Reset();
-            HashInTurns(*input.Stream, size, *hash, job.Classes.front()->TakesWholeChunks, count);
+            hash->AbsorbStream(*input.Stream, size, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
             outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
         } else if (job.Until) {

@@ -1,6 +1,7 @@
-// BLAKE3 over streams that read at offsets, which it reads in spans on two threads: the digest of
-// what was delivered at every span and round boundary, from a stream position other than the
-// start, for streams that end early, and after a read error with the progress told up to it.
+// BLAKE3 over streams that read at offsets, which it reads in spans on the engine threads: the
+// digest of what was delivered at every span, thread and round boundary on 1, 2, 3 and 16 threads,
+// from a stream position other than the start, for streams that end early, and after a read error
+// with the progress told up to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "hash/blake3.h"
+#include "hash/engine_pool.h"
 #include "hash/formats.h"
 #include "test_support.h"
 
@@ -73,6 +75,26 @@ TEST(Blake3Stream, DigestOfTheBytesAtEverySpanAndRoundBoundary) {
     ASSERT_EQ(stream.Read(skipped, sizeof skipped), 1000);
     EXPECT_EQ(Blake3().HashStream(stream, 3 * kSpan, FormatCopy),
               DigestOf(std::string_view(data).substr(1000, 3 * kSpan)));
+}
+
+// The one-thread digest of every size where the work is cut differently on `threads` threads: a
+// thread joins for each 4 spans, and a round has 8 spans per thread, 64 at least.
+TEST(Blake3Stream, EveryThreadCountGivesTheOneThreadDigest) {
+    const std::string data = RandomBytes(static_cast<size_t>(128 * kSpan + 2 * kSpan));
+    for (int threads : {1, 2, 3, 16}) {
+        const int64_t joined = 4 * threads * kSpan;  // from here on all threads take part
+        const int64_t round = std::max(64, 8 * threads) * kSpan;
+        for (int64_t size : {kSpan + 1, joined - 1, joined, joined + 1, round - 1, round, round + 1,
+                             round + kSpan, round + kSpan + 1}) {
+            SetHashThreadCount(1);
+            const std::string expected = DigestOf(std::string_view(data).substr(0, size));
+            SetHashThreadCount(threads);
+            MemoryStream stream(data);
+            EXPECT_EQ(Blake3().HashStream(stream, size, FormatCopy), expected)
+                << threads << " threads, " << size;
+        }
+    }
+    SetHashThreadCount(0);
 }
 
 TEST(Blake3Stream, StreamThatEndsEarlyGivesTheDigestOfWhatItDelivered) {

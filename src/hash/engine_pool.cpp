@@ -1,0 +1,142 @@
+#include "hash/engine_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quandrel {
+
+namespace {
+
+int CpusOfAffinityMask() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    // A mask wider than cpu_set_t: more CPUs than any count this would give matters for.
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::atomic<int> g_countSet{0};
+
+}  // namespace
+
+// The threads and the queue of jobs offered to them. Joined when the program ends.
+class EnginePool {
+public:
+    static EnginePool& Instance() {
+        static EnginePool pool;
+        return pool;
+    }
+
+    void Offer(SharedJob& job, int helpers) {
+        {
+            std::lock_guard lock(m_mutex);
+            Grow(HashThreadCount() - 1);
+            if (job.m_waiting == 0) {
+                m_queue.push_back(&job);
+            }
+            job.m_waiting += helpers;
+        }
+        for (int i = 0; i < helpers; ++i) {
+            m_workReady.notify_one();
+        }
+    }
+
+    void Finish(SharedJob& job) {
+        std::unique_lock lock(m_mutex);
+        if (job.m_waiting > 0) {
+            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &job));
+            job.m_waiting = 0;
+        }
+        m_jobEnded.wait(lock, [&] { return job.m_running == 0; });
+    }
+
+    int Started() {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_threads.size());
+    }
+
+private:
+    EnginePool() = default;
+    ~EnginePool() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_workReady.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+
+    // Called with the lock held.
+    void Grow(int count) {
+        while (static_cast<int>(m_threads.size()) < count) {
+            m_threads.emplace_back([this] { Run(); });
+        }
+    }
+
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_workReady.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_stop) {
+                return;
+            }
+            SharedJob& job = *m_queue.front();
+            if (--job.m_waiting == 0) {
+                m_queue.pop_front();
+            }
+            ++job.m_running;
+            lock.unlock();
+            job.m_job(job.m_context);
+            lock.lock();
+            if (--job.m_running == 0) {
+                m_jobEnded.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;  // a job was offered, or the program ends
+    std::condition_variable m_jobEnded;   // a job's last running copy returned
+    std::deque<SharedJob*> m_queue;       // jobs with copies waiting, in the order offered
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+
+int HashThreadCount() {
+    static const int kAffinity = CpusOfAffinityMask();
+    const int set = g_countSet.load(std::memory_order_relaxed);
+    return set > 0 ? set : kAffinity;
+}
+
+void SetHashThreadCount(int count) { g_countSet = std::max(count, 0); }
+
+int EngineThreadsStarted() { return EnginePool::Instance().Started(); }
+
+void SharedJob::Offer(Job job, void* context, int helpers) {
+    helpers = std::min(helpers, HashThreadCount() - 1);
+    if (helpers < 1) {
+        return;
+    }
+    m_job = job;
+    m_context = context;
+    EnginePool::Instance().Offer(*this, helpers);
+}
+
+void SharedJob::Finish() {
+    if (m_job != nullptr) {
+        EnginePool::Instance().Finish(*this);
+    }
+}
+
+}  // namespace quandrel
