@@ -4,55 +4,76 @@
 #include <limits>
 
 #include "hash/hash_each.h"
-#include "hash/turns.h"
 
 namespace quandrel::sums {
 
+namespace {
+
+// Files waiting before the engine threads are offered work: enough that a thread's start or wake-up
+// is a small part of what it then takes.
+constexpr size_t kBatch = 16;
+
+}  // namespace
+
 OrderedHasher::OrderedHasher(Opener opener, int threads, size_t window, Deliver deliver)
-    : m_opener(std::move(opener)), m_window(std::max<size_t>(window, 1)), m_deliver(std::move(deliver)) {
-    for (int i = 0; i < std::max(threads, 1); ++i) {
-        m_threads.emplace_back([this] { Work(); });
-    }
-}
+    : m_opener(std::move(opener)),
+      m_threads(std::max(threads, 1)),
+      m_window(std::max<size_t>(window, 1)),
+      m_deliver(std::move(deliver)) {}
 
 OrderedHasher::~OrderedHasher() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_workReady.notify_all();
-    for (std::thread& thread : m_threads) {
-        thread.join();
-    }
+    m_helpers.Finish();
 }
 
-void OrderedHasher::Work() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        Slot* next = nullptr;
-        m_workReady.wait(lock, [&] {
-            if (m_stop) {
-                return true;
-            }
-            for (Slot& slot : m_slots) {
-                if (TakesWorker(slot)) {
-                    next = &slot;
-                    return true;
-                }
-            }
-            return false;
-        });
-        if (m_stop) {
-            return;
-        }
-        // Slots stay where they are until delivered, and a running one is never delivered.
-        next->Now = State::Running;
-        lock.unlock();
-        HashOutcome outcome = Run(next->Job);
-        lock.lock();
-        next->Outcome = std::move(outcome);
-        next->Now = State::Done;
-        m_done.notify_all();
+void OrderedHasher::Help(void* hasher) {
+    OrderedHasher& self = *static_cast<OrderedHasher*>(hasher);
+    std::unique_lock lock(self.m_mutex);
+    --self.m_helpersOffered;
+    ++self.m_helpersRunning;
+    while (!self.m_stop && self.RunNextWaiting(lock)) {
+    }
+    --self.m_helpersRunning;
+}
+
+bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock) {
+    if (m_waiting == 0) {
+        return false;
+    }
+    m_cursor = std::max(m_cursor, m_delivered);
+    while (!TakesWorker(m_slots[m_cursor - m_delivered])) {
+        ++m_cursor;
+    }
+    // Slots stay where they are until delivered, and a running one is never delivered.
+    const uint64_t index = m_cursor++;
+    Slot& slot = m_slots[index - m_delivered];
+    slot.Now = State::Running;
+    --m_waiting;
+    lock.unlock();
+    HashOutcome outcome = Run(slot.Job);
+    lock.lock();
+    slot.Outcome = std::move(outcome);
+    slot.Now = State::Done;
+    if (index == m_delivered && m_headWanted) {
+        m_headDone.notify_one();
+    }
+    return true;
+}
+
+void OrderedHasher::Spread(size_t least) {
+    if (m_waiting < least) {
+        return;
+    }
+    const int helpers = std::min(m_threads, HashThreadCount()) - 1;
+    const int wanted =
+        static_cast<int>(std::min<size_t>(m_waiting, static_cast<size_t>(std::max(helpers, 0)))) -
+        m_helpersOffered - m_helpersRunning;
+    if (wanted > 0) {
+        m_helpersOffered += wanted;
+        m_helpers.Offer(Help, this, wanted);
     }
 }
 
@@ -78,11 +99,12 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
             hash->Reset();
             hash->AbsorbStream(*input.Stream, size, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
-            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
+            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()),
+                                         hash->DigestSize());
         } else if (job.Until) {
-            for (std::optional<ByteString>& digest :
-                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(),
-                                 [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+            for (std::optional<ByteString>&digest : HashStreamUntil(
+                     *input.Stream, size, job.Classes, HashThreadCount(),
+                     [&](int64_t current, int64_t) { count(current); }, job.Until)) {
                 outcome.Digests.push_back(digest.value_or(ByteString()));
             }
         } else {
@@ -116,9 +138,35 @@ void OrderedHasher::DeliverReady(std::unique_lock<std::mutex>& lock) {
         }
         HashOutcome outcome = std::move(head.Outcome);
         m_slots.pop_front();
+        ++m_delivered;
         lock.unlock();
         m_deliver(std::move(outcome));
         lock.lock();
+    }
+}
+
+void OrderedHasher::WaitForHead(std::unique_lock<std::mutex>& lock) {
+    Spread(2);
+    const auto tell = [&] {
+        m_lastTold = std::chrono::steady_clock::now();
+        if (OnWait) {
+            lock.unlock();
+            OnWait();
+            lock.lock();
+        }
+    };
+    if (m_helpersRunning == 0 && RunNextWaiting(lock)) {
+        // No engine thread takes part (yet): this thread hashes.
+        if (std::chrono::steady_clock::now() - m_lastTold >= Interval) {
+            tell();
+        }
+        return;
+    }
+    m_headWanted = true;
+    const bool ready = m_headDone.wait_for(lock, Interval, [&] { return HeadReady(); });
+    m_headWanted = false;
+    if (!ready) {
+        tell();
     }
 }
 
@@ -126,21 +174,17 @@ void OrderedHasher::Submit(HashJob job) {
     std::unique_lock lock(m_mutex);
     DeliverReady(lock);
     while (m_slots.size() >= m_window) {
-        if (!m_done.wait_for(lock, Interval, [&] { return HeadReady(); }) && OnWait) {
-            lock.unlock();
-            OnWait();
-            lock.lock();
-        }
+        WaitForHead(lock);
         DeliverReady(lock);
     }
     Slot& slot = m_slots.emplace_back();
     slot.Job = std::move(job);
     if (slot.Job.Classes.empty()) {
         slot.Now = State::Done;
+    } else if (slot.Job.Path != "-") {
+        ++m_waiting;
     }
-    lock.unlock();
-    m_workReady.notify_one();
-    lock.lock();
+    Spread(kBatch);
     DeliverReady(lock);
 }
 
@@ -148,11 +192,7 @@ void OrderedHasher::Finish() {
     std::unique_lock lock(m_mutex);
     DeliverReady(lock);
     while (!m_slots.empty()) {
-        if (!m_done.wait_for(lock, Interval, [&] { return HeadReady(); }) && OnWait) {
-            lock.unlock();
-            OnWait();
-            lock.lock();
-        }
+        WaitForHead(lock);
         DeliverReady(lock);
     }
 }
