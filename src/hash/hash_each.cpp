@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "hash/engine_pool.h"
+#include "hash/one_pass.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -190,6 +191,13 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
             progress(current, maximal);
         }
     };
+    if (TakesOnePass(size)) {
+        std::vector<ByteString> digests;
+        for (std::optional<ByteString>& digest : HashInOnePass(stream, size, classes, progress, nullptr)) {
+            digests.push_back(std::move(*digest));
+        }
+        return digests;
+    }
     const int64_t total = size;
     int64_t read = 0;
     try {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "hash/engine_pool.h"
+#include "hash/one_pass.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -261,6 +262,9 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
                                                        std::span<const THashClass> classes, int threads,
                                                        const EachProgress& progress,
                                                        const EachFinished& finished) {
+    if (TakesOnePass(size)) {
+        return HashInOnePass(stream, size, classes, progress, finished);
+    }
     if (!finished || !stream.ReadsAtOffsets() || size < 0) {
         std::vector<ByteString> all = HashStreamWithEach(stream, size, classes, threads, progress);
         return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
