@@ -75,7 +75,8 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     for (int i = 0; i < count; ++i) {
         entryClass[i] = HashClassOfName(m_port.TypeEntry(i));
         const bool couldMatch = referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize);
-        onlyStrongCandidates = onlyStrongCandidates && (!couldMatch || entryClass[i]->DigestSize >= kStrongDigestBytes);
+        onlyStrongCandidates =
+            onlyStrongCandidates && (!couldMatch || entryClass[i]->DigestSize >= kStrongDigestBytes);
         candidate[i] = i == count - 1 || couldMatch;
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
             classes.push_back(entryClass[i]);
@@ -92,10 +93,34 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     const auto endsSearch = [&referenceBytes](size_t /*index*/, const ByteString& digest) {
         return RendersAs(digest, *referenceBytes);
     };
-    const std::vector<std::optional<ByteString>> digests =
-        HashFileWithEachAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), classes,
-                                   FileWorkInfo(*this, static_cast<int>(classes.size())),
-                                   onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
+    // In a command-line run, a type that has hashed the unchanged file already gives its digest
+    // from then, and the digests found here serve the records after the search.
+    const std::string path = m_port.FieldText(Field::Edit_Dateipfad);
+    const std::optional<FileIdentity> identity = m_reuse.Active() ? m_files.Identify(path) : std::nullopt;
+    std::vector<std::optional<ByteString>> digests(classes.size());
+    std::vector<THashClass> unknown;
+    bool matched = false;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        if (const ByteString* known = identity ? m_reuse.Find(*identity, classes[c]) : nullptr) {
+            digests[c] = *known;
+            matched = matched || (onlyStrongCandidates && endsSearch(c, *known));
+        } else {
+            unknown.push_back(classes[c]);
+        }
+    }
+    if (!matched && !unknown.empty()) {
+        std::vector<std::optional<ByteString>> hashed = HashFileWithEachAsLongWork(
+            *this, path, unknown, FileWorkInfo(*this, static_cast<int>(unknown.size())),
+            onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
+        for (size_t c = 0, u = 0; c < classes.size(); ++c) {
+            if (!digests[c]) {
+                digests[c] = std::move(hashed[u++]);
+                if (identity && digests[c]) {
+                    m_reuse.Remember(*identity, classes[c], *digests[c]);
+                }
+            }
+        }
+    }
 
     // Then each type in list order, as if it had been hashed in its turn, up to the first match.
     for (int i = 0; i < count; ++i) {
