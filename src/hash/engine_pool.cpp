@@ -8,7 +8,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace quandrel {
 
@@ -28,11 +27,14 @@ std::atomic<int> g_countSet{0};
 
 }  // namespace
 
-// The threads and the queue of jobs offered to them. Joined when the program ends.
+// The threads and the queue of jobs offered to them. They live as long as the process and are
+// never joined: no job runs once its caller has returned, so at exit they only wait; joining them
+// from a static destructor would let them end after the libraries loaded later have cleaned up,
+// which then cannot free what they keep for each thread (libcrypto's per-thread state).
 class EnginePool {
 public:
     static EnginePool& Instance() {
-        static EnginePool pool;
+        static EnginePool& pool = *new EnginePool;
         return pool;
     }
 
@@ -61,36 +63,23 @@ public:
 
     int Started() {
         std::lock_guard lock(m_mutex);
-        return static_cast<int>(m_threads.size());
+        return m_started;
     }
 
 private:
     EnginePool() = default;
-    ~EnginePool() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_workReady.notify_all();
-        for (std::thread& thread : m_threads) {
-            thread.join();
-        }
-    }
 
     // Called with the lock held.
     void Grow(int count) {
-        while (static_cast<int>(m_threads.size()) < count) {
-            m_threads.emplace_back([this] { Run(); });
+        for (; m_started < count; ++m_started) {
+            std::thread([this] { Run(); }).detach();
         }
     }
 
     void Run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_workReady.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_stop) {
-                return;
-            }
+            m_workReady.wait(lock, [&] { return !m_queue.empty(); });
             SharedJob& job = *m_queue.front();
             if (--job.m_waiting == 0) {
                 m_queue.pop_front();
@@ -106,11 +95,10 @@ private:
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_workReady;  // a job was offered, or the program ends
+    std::condition_variable m_workReady;  // a job was offered
     std::condition_variable m_jobEnded;   // a job's last running copy returned
     std::deque<SharedJob*> m_queue;       // jobs with copies waiting, in the order offered
-    std::vector<std::thread> m_threads;
-    bool m_stop = false;
+    int m_started = 0;                    // threads
 };
 
 int HashThreadCount() {
