@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace quandrel {
@@ -42,6 +43,9 @@ public:
         {
             std::lock_guard lock(m_mutex);
             Grow(HashThreadCount() - 1);
+            if (m_started == 0) {
+                return;  // no thread could be started: the caller does the work alone
+            }
             if (job.m_waiting == 0) {
                 m_queue.push_back(&job);
             }
@@ -69,10 +73,13 @@ public:
 private:
     EnginePool() = default;
 
-    // Called with the lock held.
+    // Called with the lock held. A thread the system refuses is tried again at the next offer.
     void Grow(int count) {
-        for (; m_started < count; ++m_started) {
-            std::thread([this] { Run(); }).detach();
+        try {
+            for (; m_started < count; ++m_started) {
+                std::thread([this] { Run(); }).detach();
+            }
+        } catch (const std::system_error&) {
         }
     }
 
