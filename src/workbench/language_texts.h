@@ -43,6 +43,11 @@ enum class MessageId {
     SearchAllTypes,
     MatchesType,  // %1: the display name
     MatchesNoType,
+    // Added to the status when a reference matched only as pasted: what was not compared exactly.
+    PastedSpacesIgnored,
+    PastedCaseIgnored,
+    PastedTypeFromPrefix,  // %1: the type name in front of the checksum, as written
+    PastedPrefixIgnored,   // %1: the same, when the search found another type
     // Long operations.
     OperationCancelled,
     CancelCaption,
@@ -74,9 +79,10 @@ enum class MessageId {
     ParameterFileNotFound,  // %1: the path
     ParameterTypeNotFound,
     NoDisplay,
+    FirstItemNotAFile,  // %1: the first argument
     // Sums lists loaded as the reference.
-    ListNeedsFile,   // %1: the list
-    ListHasNoLine,   // %1: the list, %2: the file
+    ListNeedsFile,  // %1: the list
+    ListHasNoLine,  // %1: the list, %2: the file
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count
@@ -97,11 +103,12 @@ struct StatusTexts {
     MessageId Failed;
 };
 
-inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved, MessageId::SavingFailed};
+inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved,
+                                           MessageId::SavingFailed};
 inline constexpr StatusTexts kLoadingStatus{MessageId::LoadingFile, MessageId::FileLoaded,
                                             MessageId::LoadingFailed};
-inline constexpr StatusTexts kCommandLineLoadingStatus{MessageId::LoadingFile, MessageId::CommandLineFileLoaded,
-                                                       MessageId::CommandLineLoadingFailed};
+inline constexpr StatusTexts kCommandLineLoadingStatus{
+    MessageId::LoadingFile, MessageId::CommandLineFileLoaded, MessageId::CommandLineLoadingFailed};
 
 // The message in the chosen language, each "%1" … "%9" replaced by the argument of that number.
 // Arguments are inserted as they are: a "%" inside one is never read as a placeholder.
