@@ -39,13 +39,16 @@ public:
         return pool;
     }
 
-    void Offer(SharedJob& job, int helpers) {
+    void Offer(SharedJob& job, SharedJob::Job run, void* context, int helpers) {
         {
             std::lock_guard lock(m_mutex);
             Grow(HashThreadCount() - 1);
             if (m_started == 0) {
                 return;  // no thread could be started: the caller does the work alone
             }
+            // Set under the lock: copies offered before may be starting now.
+            job.m_job = run;
+            job.m_context = context;
             if (job.m_waiting == 0) {
                 m_queue.push_back(&job);
             }
@@ -92,8 +95,10 @@ private:
                 m_queue.pop_front();
             }
             ++job.m_running;
+            const SharedJob::Job run = job.m_job;
+            void* const context = job.m_context;
             lock.unlock();
-            job.m_job(job.m_context);
+            run(context);
             lock.lock();
             if (--job.m_running == 0) {
                 m_jobEnded.notify_all();
@@ -123,13 +128,12 @@ void SharedJob::Offer(Job job, void* context, int helpers) {
     if (helpers < 1) {
         return;
     }
-    m_job = job;
-    m_context = context;
-    EnginePool::Instance().Offer(*this, helpers);
+    m_offered = true;
+    EnginePool::Instance().Offer(*this, job, context, helpers);
 }
 
 void SharedJob::Finish() {
-    if (m_job != nullptr) {
+    if (m_offered) {
         EnginePool::Instance().Finish(*this);
     }
 }

@@ -45,6 +45,7 @@ public:
 
 private:
     friend class EnginePool;
+    bool m_offered = false;  // the fields below belong to the pool's lock from then on
     Job m_job = nullptr;
     void* m_context = nullptr;
     int m_waiting = 0;  // copies offered and not taken yet
