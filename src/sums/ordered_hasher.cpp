@@ -34,12 +34,12 @@ void OrderedHasher::Help(void* hasher) {
     std::unique_lock lock(self.m_mutex);
     --self.m_helpersOffered;
     ++self.m_helpersRunning;
-    while (!self.m_stop && self.RunNextWaiting(lock)) {
+    while (!self.m_stop && self.RunNextWaiting(lock, false)) {
     }
     --self.m_helpersRunning;
 }
 
-bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock) {
+bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSubmitter) {
     if (m_waiting == 0) {
         return false;
     }
@@ -53,7 +53,7 @@ bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock) {
     slot.Now = State::Running;
     --m_waiting;
     lock.unlock();
-    HashOutcome outcome = Run(slot.Job);
+    HashOutcome outcome = Run(slot.Job, onSubmitter);
     lock.lock();
     slot.Outcome = std::move(outcome);
     slot.Now = State::Done;
@@ -77,7 +77,16 @@ void OrderedHasher::Spread(size_t least) {
     }
 }
 
-HashOutcome OrderedHasher::Run(const HashJob& job) {
+void OrderedHasher::TellNow() {
+    if (std::chrono::steady_clock::now() - m_lastTold >= Interval) {
+        m_lastTold = std::chrono::steady_clock::now();
+        if (OnWait) {
+            OnWait();
+        }
+    }
+}
+
+HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
     HashOutcome outcome;
     if (job.Classes.empty()) {
         return outcome;
@@ -92,6 +101,9 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
     auto count = [&](int64_t done) {
         m_bytes.fetch_add(done - counted, std::memory_order_relaxed);
         counted = done;
+        if (onSubmitter) {
+            TellNow();  // a large file hashed here keeps the progress line going
+        }
     };
     try {
         if (job.Classes.size() == 1) {
@@ -128,7 +140,7 @@ void OrderedHasher::DeliverReady(std::unique_lock<std::mutex>& lock) {
         if (head.Now == State::Waiting && head.Job.Path == "-") {
             head.Now = State::Running;
             lock.unlock();
-            HashOutcome outcome = Run(head.Job);
+            HashOutcome outcome = Run(head.Job, true);
             lock.lock();
             head.Outcome = std::move(outcome);
             head.Now = State::Done;
@@ -155,11 +167,12 @@ void OrderedHasher::WaitForHead(std::unique_lock<std::mutex>& lock) {
             lock.lock();
         }
     };
-    if (m_helpersRunning == 0 && RunNextWaiting(lock)) {
-        // No engine thread takes part (yet): this thread hashes.
-        if (std::chrono::steady_clock::now() - m_lastTold >= Interval) {
-            tell();
-        }
+    if (RunNextWaiting(lock, true)) {
+        // Rather than wait, this thread hashes a file of its own: alone while no engine thread
+        // takes part, and beside them on few CPUs, where it is one of only a few hashing threads.
+        lock.unlock();
+        TellNow();
+        lock.lock();
         return;
     }
     m_headWanted = true;

@@ -4,8 +4,8 @@
 // Files are handed to the engine threads in batches: a submission only queues its file, the
 // threads are offered work once a batch has gathered (or the submitter would wait), and each
 // thread then takes file after file until none is left, waking the submitter only when the file it
-// waits for is done. A submitter whose files no engine thread takes (one CPU, a busy pool, a
-// single small file) hashes them itself, so a run that one thread finishes first starts none.
+// waits for is done. A submitter that would wait hashes a waiting file itself, so a run that one
+// thread finishes first (one CPU, a busy pool, a single small file) starts no thread.
 //
 //   OrderedHasher hasher(OpenInput, HashThreadCount(), 64, [&](HashOutcome&& outcome) { ... });
 //   hasher.Submit({"a.iso", {sha256}});
@@ -79,8 +79,11 @@ private:
     static void Help(void* hasher);
     // Hashes the first waiting file that an engine thread may take; false when there is none.
     // Called with the lock held; releases it while it hashes.
-    bool RunNextWaiting(std::unique_lock<std::mutex>& lock);
-    HashOutcome Run(const HashJob& job);
+    bool RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSubmitter);
+    // onSubmitter: on the submitting thread, which calls OnWait meanwhile.
+    HashOutcome Run(const HashJob& job, bool onSubmitter);
+    // Calls OnWait when Interval has passed since it was last called; on the submitting thread.
+    void TellNow();
     // Offers the waiting files to engine threads once at least `least` wait: one thread for each,
     // as far as threads are free.
     void Spread(size_t least);
@@ -109,7 +112,8 @@ private:
     size_t m_waiting = 0;      // the slots that wait for a thread
     int m_helpersOffered = 0;  // offered and not begun
     int m_helpersRunning = 0;
-    std::chrono::steady_clock::time_point m_lastTold = std::chrono::steady_clock::now();  // OnWait
+    // When OnWait was last called; the submitting thread's.
+    std::chrono::steady_clock::time_point m_lastTold = std::chrono::steady_clock::now();
     bool m_headWanted = false;  // the submitter sleeps until the head is done
     bool m_stop = false;
     std::atomic<int64_t> m_bytes{0};
