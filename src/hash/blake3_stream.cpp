@@ -164,7 +164,10 @@ void HelpWithSpans(void* context) {
 
 void THash_BLAKE3::AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
                                 const std::function<void(int64_t hashed)>& hashed) {
-    if (!stream.ReadsAtOffsets() || size <= kSpanBytes || m_chunks != 0 || m_pendingLength != 0) {
+    // A stream read to its end, whatever its size (std::numeric_limits<int64_t>::max()), may be
+    // short: it is read as every type reads it, so that it starts no threads for a few bytes.
+    if (!stream.ReadsAtOffsets() || size <= kSpanBytes || size == std::numeric_limits<int64_t>::max() ||
+        m_chunks != 0 || m_pendingLength != 0) {
         THash::AbsorbStream(stream, size, wholeChunks, hashed);
         return;
     }

@@ -39,10 +39,11 @@ public:
         return pool;
     }
 
-    void Offer(SharedJob& job, SharedJob::Job run, void* context, int helpers) {
+    void Offer(SharedJob& job, SharedJob::Job run, void* context, int helpers, int limit) {
         {
             std::lock_guard lock(m_mutex);
-            Grow(HashThreadCount() - 1);
+            // Threads for the copies that no idle thread takes, as far as the CPUs allow.
+            Grow(std::min(limit, m_started + std::max(0, helpers - m_idle)));
             if (m_started == 0) {
                 return;  // no thread could be started: the caller does the work alone
             }
@@ -89,7 +90,9 @@ private:
     void Run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
+            ++m_idle;
             m_workReady.wait(lock, [&] { return !m_queue.empty(); });
+            --m_idle;
             SharedJob& job = *m_queue.front();
             if (--job.m_waiting == 0) {
                 m_queue.pop_front();
@@ -111,6 +114,7 @@ private:
     std::condition_variable m_jobEnded;   // a job's last running copy returned
     std::deque<SharedJob*> m_queue;       // jobs with copies waiting, in the order offered
     int m_started = 0;                    // threads
+    int m_idle = 0;                       // threads waiting for a job
 };
 
 int HashThreadCount() {
@@ -123,13 +127,15 @@ void SetHashThreadCount(int count) { g_countSet = std::max(count, 0); }
 
 int EngineThreadsStarted() { return EnginePool::Instance().Started(); }
 
-void SharedJob::Offer(Job job, void* context, int helpers) {
-    helpers = std::min(helpers, HashThreadCount() - 1);
+void SharedJob::Offer(Job job, void* context, int helpers, bool callerIdle) {
+    const int cpus = HashThreadCount();
+    const int limit = cpus > 1 ? cpus - (callerIdle ? 0 : 1) : 0;
+    helpers = std::min(helpers, limit);
     if (helpers < 1) {
         return;
     }
     m_offered = true;
-    EnginePool::Instance().Offer(*this, job, context, helpers);
+    EnginePool::Instance().Offer(*this, job, context, helpers, limit);
 }
 
 void SharedJob::Finish() {

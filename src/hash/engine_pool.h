@@ -37,8 +37,10 @@ public:
 
     // Offers job(context) to up to `helpers` engine threads, each of which runs it once; starts
     // the pool on first use. Nothing is offered when helpers < 1 or the process may use a single
-    // CPU. Offering again before Finish adds copies of the same job.
-    void Offer(Job job, void* context, int helpers);
+    // CPU. Offering again before Finish adds copies of the same job. A caller that works beside
+    // its helpers gets one fewer than the CPUs; with callerIdle (it mostly waits for them, as the
+    // ordered hasher's submitter does), as many as the CPUs.
+    void Offer(Job job, void* context, int helpers, bool callerIdle = false);
     // Returns once no engine thread works for this job: the copies not begun are withdrawn, and
     // those begun have returned.
     void Finish();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 
 #include "hash/engine_pool.h"
@@ -210,12 +211,21 @@ void HashInTurns(TStream& stream, int64_t size, THash& hash, bool wholeChunks,
             job.Finish();
         }
     } stopper{turns, second};
-    if (size > kChunkSize) {
+    // A stream read to its end whatever its size is offered a helper only once its first chunk
+    // came whole: it may hold a few bytes.
+    const bool sizeKnown = size != std::numeric_limits<int64_t>::max();
+    bool offered = false;
+    if (size > kChunkSize && sizeKnown) {
         second.Offer(Helper::Take, &helper, 1);
+        offered = true;
     }
     Hand mine;
     // Only this thread tells: the chunks before each of its own, then its own.
     while (turns.TakeNext(mine, tell, tell)) {
+        if (!offered && mine.Chunk.Length == kChunkSize && !mine.Ended) {
+            second.Offer(Helper::Take, &helper, 1);
+            offered = true;
+        }
     }
     // Every chunk is claimed; the helper may still be hashing the last ones.
     second.Finish();

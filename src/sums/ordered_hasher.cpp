@@ -1,5 +1,6 @@
 #include "sums/ordered_hasher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -12,6 +13,14 @@ namespace {
 // Files waiting before the engine threads are offered work: enough that a thread's start or wake-up
 // is a small part of what it then takes.
 constexpr size_t kBatch = 16;
+
+constexpr int64_t kToItsEnd = std::numeric_limits<int64_t>::max();
+
+// Whether the stream holds a byte after the `hashed` bytes read from `start`.
+bool ContinuesAfter(TStream& stream, int64_t start, int64_t hashed) {
+    uint8_t byte = 0;
+    return (stream.ReadsAtOffsets() ? stream.ReadAt(&byte, 1, start + hashed) : stream.Read(&byte, 1)) > 0;
+}
 
 }  // namespace
 
@@ -34,12 +43,12 @@ void OrderedHasher::Help(void* hasher) {
     std::unique_lock lock(self.m_mutex);
     --self.m_helpersOffered;
     ++self.m_helpersRunning;
-    while (!self.m_stop && self.RunNextWaiting(lock, false)) {
+    while (!self.m_stop && self.RunNextWaiting(lock)) {
     }
     --self.m_helpersRunning;
 }
 
-bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSubmitter) {
+bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock) {
     if (m_waiting == 0) {
         return false;
     }
@@ -47,8 +56,20 @@ bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSu
     while (!TakesWorker(m_slots[m_cursor - m_delivered])) {
         ++m_cursor;
     }
+    RunSlot(lock, m_cursor++, false);
+    return true;
+}
+
+bool OrderedHasher::RunHeadIfWaiting(std::unique_lock<std::mutex>& lock) {
+    if (m_slots.empty() || !TakesWorker(m_slots.front())) {
+        return false;
+    }
+    RunSlot(lock, m_delivered, true);
+    return true;
+}
+
+void OrderedHasher::RunSlot(std::unique_lock<std::mutex>& lock, uint64_t index, bool onSubmitter) {
     // Slots stay where they are until delivered, and a running one is never delivered.
-    const uint64_t index = m_cursor++;
     Slot& slot = m_slots[index - m_delivered];
     slot.Now = State::Running;
     --m_waiting;
@@ -60,20 +81,22 @@ bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSu
     if (index == m_delivered && m_headWanted) {
         m_headDone.notify_one();
     }
-    return true;
 }
 
 void OrderedHasher::Spread(size_t least) {
     if (m_waiting < least) {
         return;
     }
-    const int helpers = std::min(m_threads, HashThreadCount()) - 1;
+    // The submitter mostly waits for the files it delivers, so each CPU gets an engine thread; it
+    // hashes a file itself only where it would wait for that very file (see WaitForHead).
+    const int cpus = HashThreadCount();
+    const int helpers = m_threads > 1 && cpus > 1 ? std::min(m_threads, cpus) : 0;
     const int wanted =
         static_cast<int>(std::min<size_t>(m_waiting, static_cast<size_t>(std::max(helpers, 0)))) -
         m_helpersOffered - m_helpersRunning;
     if (wanted > 0) {
         m_helpersOffered += wanted;
-        m_helpers.Offer(Help, this, wanted);
+        m_helpers.Offer(Help, this, wanted, true);
     }
 }
 
@@ -96,7 +119,6 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
         outcome.Error = input.Error;
         return outcome;
     }
-    const int64_t size = input.Size >= 0 ? input.Size : std::numeric_limits<int64_t>::max();
     int64_t counted = 0;
     auto count = [&](int64_t done) {
         m_bytes.fetch_add(done - counted, std::memory_order_relaxed);
@@ -105,7 +127,7 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
             TellNow();  // a large file hashed here keeps the progress line going
         }
     };
-    try {
+    auto hashUpTo = [&](int64_t size) {
         if (job.Classes.size() == 1) {
             std::unique_ptr<THash> hash = job.Classes.front()->Create();
             hash->Reset();
@@ -122,6 +144,22 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
         } else {
             outcome.Digests = HashStreamWithEach(*input.Stream, size, job.Classes, HashThreadCount(),
                                                  [&](int64_t current, int64_t) { count(current); });
+        }
+    };
+    try {
+        // Every file is read to its end, as the coreutils programs read it: one that grows while
+        // it is hashed is read to where it ends then, and one whose size the system does not tell
+        // (/proc/version has a size of 0) is read whole. The size at open lets a file that stays
+        // as it was be read as before, in buffers of its size and on two threads when large; a
+        // file found longer afterwards is hashed once more, to its end. (A search that ended at a
+        // match has its digest of the whole size; a file that shrank ends where it ended.)
+        const int64_t start = input.Stream->ReadsAtOffsets() ? input.Stream->Position() : 0;
+        hashUpTo(input.Size >= 0 ? input.Size : kToItsEnd);
+        if (input.Size >= 0 && ContinuesAfter(*input.Stream, start, input.Size)) {
+            count(0);
+            outcome.Digests.clear();
+            input.Stream->SeekToStart();
+            hashUpTo(kToItsEnd);
         }
     } catch (const ReadFailure& failure) {
         outcome.Error = failure.Error;
@@ -167,9 +205,10 @@ void OrderedHasher::WaitForHead(std::unique_lock<std::mutex>& lock) {
             lock.lock();
         }
     };
-    if (RunNextWaiting(lock, true)) {
-        // Rather than wait, this thread hashes a file of its own: alone while no engine thread
-        // takes part, and beside them on few CPUs, where it is one of only a few hashing threads.
+    if (RunHeadIfWaiting(lock)) {
+        // The file waited for has not been begun: this thread hashes it rather than wait. Only that
+        // one, as whatever it hashes holds up what it delivers: a FIFO further on would block the
+        // lines before it.
         lock.unlock();
         TellNow();
         lock.lock();

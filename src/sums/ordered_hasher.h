@@ -4,8 +4,8 @@
 // Files are handed to the engine threads in batches: a submission only queues its file, the
 // threads are offered work once a batch has gathered (or the submitter would wait), and each
 // thread then takes file after file until none is left, waking the submitter only when the file it
-// waits for is done. A submitter that would wait hashes a waiting file itself, so a run that one
-// thread finishes first (one CPU, a busy pool, a single small file) starts no thread.
+// waits for is done. A submitter that would wait for a file no thread has begun hashes it itself,
+// so a run that one thread finishes first (one CPU, a busy pool, a single small file) starts none.
 //
 //   OrderedHasher hasher(OpenInput, HashThreadCount(), 64, [&](HashOutcome&& outcome) { ... });
 //   hasher.Submit({"a.iso", {sha256}});
@@ -79,7 +79,11 @@ private:
     static void Help(void* hasher);
     // Hashes the first waiting file that an engine thread may take; false when there is none.
     // Called with the lock held; releases it while it hashes.
-    bool RunNextWaiting(std::unique_lock<std::mutex>& lock, bool onSubmitter);
+    bool RunNextWaiting(std::unique_lock<std::mutex>& lock);
+    // The submitter: hashes the head file when no thread has begun it; false when one has.
+    bool RunHeadIfWaiting(std::unique_lock<std::mutex>& lock);
+    // Hashes the file of slot `index` (counted from the first ever); releases the lock meanwhile.
+    void RunSlot(std::unique_lock<std::mutex>& lock, uint64_t index, bool onSubmitter);
     // onSubmitter: on the submitting thread, which calls OnWait meanwhile.
     HashOutcome Run(const HashJob& job, bool onSubmitter);
     // Calls OnWait when Interval has passed since it was last called; on the submitting thread.

@@ -83,6 +83,18 @@ enum class MessageId {
     // Sums lists loaded as the reference.
     ListNeedsFile,  // %1: the list
     ListHasNoLine,  // %1: the list, %2: the file
+    // The signature of a loaded list.
+    SignatureBad,         // %1: the list, %2: the signature file
+    SignatureKeyMissing,  // %1: the list, %2: the key, %3: how to get it
+    SignatureKeyExpired,  // %1: the list, %2: the key
+    SignatureKeyRevoked,  // %1: the list, %2: the key
+    SignatureNotChecked,  // %1: the list, %2: why
+    SignatureGoodStatus,  // %1: the signer, %2: the key, %3: how the key is known
+    SignatureCertified,
+    SignatureKeyPresent,
+    SignatureKeyFile,
+    SignatureNotAuthenticatedStatus,
+    SignatureBadStatus,
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count
