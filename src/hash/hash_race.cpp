@@ -77,8 +77,9 @@ public:
     }
 
     // The calling thread: takes chunks as the engine threads do, so that the work ends even when
-    // none takes part, and reports progress until every type is done or the work stops.
-    void Watch(const std::function<void(int64_t absorbed)>& onProgress) {
+    // none takes part, and reports progress until every type is done or the work stops: the share
+    // of all the types' work done, in bytes of the input, and the types still running.
+    void Watch(const std::function<void(int64_t done, int running)>& onProgress) {
         ChunkBuffer buffer;
         buffer.Allocate(m_size);
         std::unique_lock lock(m_mutex);
@@ -91,9 +92,10 @@ public:
                 m_changed.wait(lock, [&] { return m_stop || AllDone() || AverageAbsorbed() != absorbed; });
             }
             if (!m_stop && AverageAbsorbed() != absorbed) {
-                const int64_t now = AverageAbsorbed();
+                const int64_t done = WorkDone();
+                const int running = Running();
                 lock.unlock();
-                onProgress(now);
+                onProgress(done, running);
                 lock.lock();
             }
         }
@@ -212,6 +214,33 @@ private:
     bool AllDone() const {
         return std::all_of(m_runners.begin(), m_runners.end(), [](const Runner& r) { return r.Done; });
     }
+    int Running() const {
+        return static_cast<int>(
+            std::count_if(m_runners.begin(), m_runners.end(), [](const Runner& r) { return !r.Done; }));
+    }
+    // The work done as a share of all the types' work, each type's bytes weighed by the time it
+    // takes per byte (a type not yet timed by the average of those timed), scaled to the input's
+    // size: a fast type that is through counts for little beside a slow one that is not, so the
+    // share does not near its end while a slow type has most of its way ahead.
+    int64_t WorkDone() const {
+        double timed = 0;
+        int timedCount = 0;
+        for (const Runner& runner : m_runners) {
+            if (runner.SecondsPerByte > 0) {
+                timed += runner.SecondsPerByte;
+                ++timedCount;
+            }
+        }
+        const double fallback = timedCount > 0 ? timed / timedCount : 1.0;
+        double done = 0;
+        double all = 0;
+        for (const Runner& runner : m_runners) {
+            const double cost = runner.SecondsPerByte > 0 ? runner.SecondsPerByte : fallback;
+            done += cost * static_cast<double>(runner.Absorbed);
+            all += cost * static_cast<double>(m_size);
+        }
+        return all > 0 ? static_cast<int64_t>(static_cast<double>(m_size) * (done / all)) : 0;
+    }
     int64_t AverageAbsorbed() const {
         int64_t sum = 0;
         for (const Runner& runner : m_runners) {
@@ -261,7 +290,8 @@ private:
 std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t size,
                                                        std::span<const THashClass> classes, int threads,
                                                        const EachProgress& progress,
-                                                       const EachFinished& finished) {
+                                                       const EachFinished& finished,
+                                                       const RunningTypes& running) {
     if (TakesOnePass(size)) {
         return HashInOnePass(stream, size, classes, progress, finished);
     }
@@ -275,8 +305,8 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         }
     };
     try {
-        const int running = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
-        Race race(stream, size, classes, running, finished);
+        const int workers = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
+        Race race(stream, size, classes, workers, finished);
         report(0, size);
         {
             SharedJob helpers;
@@ -289,8 +319,19 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
                     helpers.Finish();
                 }
             } stopper{race, helpers};
-            helpers.Offer(Race::WorkOn, &race, running - 1);
-            race.Watch([&](int64_t absorbed) { report(std::min(absorbed, size), size); });
+            helpers.Offer(Race::WorkOn, &race, workers - 1);
+            int shownRunning = static_cast<int>(classes.size());
+            int64_t shownDone = 0;
+            race.Watch([&](int64_t done, int left) {
+                if (running && left != shownRunning && left > 0) {
+                    shownRunning = left;
+                    running(left);
+                }
+                // A type's second chunk measures it: a slow one weighs more from then on, and the
+                // share stands still until the work catches up with it.
+                shownDone = std::max(shownDone, std::min(done, size));
+                report(shownDone, size);
+            });
             helpers.Finish();
         }
         race.RethrowFailure();
