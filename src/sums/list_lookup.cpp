@@ -1,9 +1,10 @@
 #include "sums/list_lookup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "hash/hash_types.h"
-#include "sums/line_source.h"
+#include "sums/list_reader.h"
 
 namespace quandrel::sums {
 
@@ -11,7 +12,9 @@ namespace {
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+std::string Normal(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
 
 }  // namespace
 
@@ -26,30 +29,35 @@ std::vector<THashClass> CandidatesFor(size_t hexDigits) {
 }
 
 ListLookup FindListEntry(TStream& list, const std::string& listPath, const std::string& filePath) {
-    const ListNameHint hint = HintOfListName(listPath);
     const std::string folder = listPath.substr(0, listPath.find_last_of('/') + 1);
     const std::string wanted = Normal(filePath);
     const std::string wantedBase = BaseName(filePath);
-    ListLineReader reader(hint.Class, hint.Sfv);
-    LineSource lines(list);
+    ListReader reader(list, FormatOfList(listPath, nullptr));
     ListLookup result;
-    std::string text;
-    bool tooLong = false;
-    while (lines.Next(text, tooLong)) {
-        if (tooLong) {
-            continue;
-        }
-        ListLine line = reader.Parse(text);
-        if (line.What != ListLine::Kind::Entry || (line.Class == nullptr && CandidatesFor(line.Hex.size()).empty())) {
+    for (ListLine line; reader.Next(line);) {
+        if (line.What != ListLine::Kind::Entry ||
+            (line.Class == nullptr && CandidatesFor(line.Hex.size()).empty())) {
             continue;
         }
         result.IsList = true;
-        const std::string path = line.Name.front() == '/' ? line.Name : folder + line.Name;
+        // A list made on Windows may name "docs\file" for "docs/file".
+        std::string name = line.Name;
+        if (name != wanted && name.find('\\') != std::string::npos) {
+            std::string slashed = name;
+            std::replace(slashed.begin(), slashed.end(), '\\', '/');
+            const std::string asWritten = name.front() == '/' ? name : folder + name;
+            if (Normal(asWritten) != wanted) {
+                name = std::move(slashed);
+            }
+        }
+        const std::string path = name.front() == '/' ? name : folder + name;
         const bool exact = !wanted.empty() && Normal(path) == wanted;
-        if (exact || (!result.Found && !wantedBase.empty() && BaseName(line.Name) == wantedBase)) {
+        if (exact || (!result.Found && !wantedBase.empty() && BaseName(name) == wantedBase)) {
             result.Found = true;
             result.Hex = line.Hex;
             result.Class = line.Class;
+            result.More = line.More;
+            result.Size = line.Size;
         }
         if (exact) {
             break;

@@ -11,10 +11,12 @@
 namespace quandrel::sums {
 
 struct ListLookup {
-    bool IsList = false;       // at least one line reads as a checksum line
-    bool Found = false;        // a line names the file
-    std::string Hex;           // its checksum as written
-    THashClass Class = nullptr;  // its type from the tag or the list's name; null: not known
+    bool IsList = false;                // at least one line reads as a checksum line
+    bool Found = false;                 // a line names the file
+    std::string Hex;                    // its checksum as written
+    THashClass Class = nullptr;         // its type from the tag or the list's name; null: not known
+    std::vector<ListLine::Check> More;  // further checksums of the line (hashdeep)
+    int64_t Size = -1;
 };
 
 // Reads the list from the stream (the list's path gives its folder and its name's type) and looks

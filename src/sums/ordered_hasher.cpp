@@ -66,6 +66,7 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         outcome.Error = input.Error;
         return outcome;
     }
+    outcome.Size = input.Size;
     const int64_t size = input.Size >= 0 ? input.Size : std::numeric_limits<int64_t>::max();
     int64_t counted = 0;
     auto count = [&](int64_t done) {
@@ -78,11 +79,12 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
             hash->Reset();
             HashInTurns(*input.Stream, size, *hash, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
-            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
+            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()),
+                                         hash->DigestSize());
         } else if (job.Until) {
-            for (std::optional<ByteString>& digest :
-                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(),
-                                 [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+            for (std::optional<ByteString>&digest : HashStreamUntil(
+                     *input.Stream, size, job.Classes, HashThreadCount(),
+                     [&](int64_t current, int64_t) { count(current); }, job.Until)) {
                 outcome.Digests.push_back(digest.value_or(ByteString()));
             }
         } else {

@@ -247,6 +247,9 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
     {MessageId::ListHasNoLine,
      "Die Liste \r\n%1\r\nenthält keine Zeile für die Datei \r\n%2.",
      "The list \r\n%1\r\nholds no line for the file \r\n%2."},
+    {MessageId::ListTypeNotListed,
+     "Die Liste \r\n%1\r\nnennt das Verfahren %2, das die Typliste nicht enthält; prüfen Sie sie mit quandrel -c.",
+     "The list \r\n%1\r\nnames the type %2, which the type list does not hold; check it with quandrel -c."},
 
     {MessageId::ConfigTooLarge,
      "Die Konfigurationsdatei \r\n%1\r\nist größer als %2 MiB und bleibt unverändert; die Sprache wird nicht gespeichert.",

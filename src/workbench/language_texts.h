@@ -75,8 +75,9 @@ enum class MessageId {
     ParameterTypeNotFound,
     NoDisplay,
     // Sums lists loaded as the reference.
-    ListNeedsFile,   // %1: the list
-    ListHasNoLine,   // %1: the list, %2: the file
+    ListNeedsFile,      // %1: the list
+    ListHasNoLine,      // %1: the list, %2: the file
+    ListTypeNotListed,  // %1: the list, %2: the type's name
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count
@@ -97,11 +98,12 @@ struct StatusTexts {
     MessageId Failed;
 };
 
-inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved, MessageId::SavingFailed};
+inline constexpr StatusTexts kSavingStatus{MessageId::SavingFile, MessageId::FileSaved,
+                                           MessageId::SavingFailed};
 inline constexpr StatusTexts kLoadingStatus{MessageId::LoadingFile, MessageId::FileLoaded,
                                             MessageId::LoadingFailed};
-inline constexpr StatusTexts kCommandLineLoadingStatus{MessageId::LoadingFile, MessageId::CommandLineFileLoaded,
-                                                       MessageId::CommandLineLoadingFailed};
+inline constexpr StatusTexts kCommandLineLoadingStatus{
+    MessageId::LoadingFile, MessageId::CommandLineFileLoaded, MessageId::CommandLineLoadingFailed};
 
 // The message in the chosen language, each "%1" … "%9" replaced by the argument of that number.
 // Arguments are inserted as they are: a "%" inside one is never read as a placeholder.

@@ -44,6 +44,14 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
         index = FindTypeIndex(HashTypeName(found.Class));
         value = EncodeDigest(sums::DigestOfListHex(found.Class, found.Hex), FormatHex);
     }
+    // BLAKE2b or BLAKE3 of another length than the listed types' (b2sum -l, b3sum -l): no type of
+    // the list can confirm it, and a search would report a mismatch that is none.
+    if (found.Class != nullptr && index < 0) {
+        const std::string type = HashTypeName(found.Class);
+        ShowMessageBox(MessageId::ListTypeNotListed, mtError, Buttons::Ok, {shownList, type});
+        WriteErrorLog("other", "Can´t open checksum-list: the type " + type + " is not in the type list");
+        return false;
+    }
     Radio_Datei1Click();
     m_port.SelectType(index);
     m_port.SetFieldText(Field::File_Checksumme, value);
