@@ -189,8 +189,9 @@ bool ListLineReader::ParseTagged(std::string_view line, size_t at, bool escaped,
     while (!tail.empty() && IsBlank(tail.front())) {
         tail.remove_prefix(1);
     }
+    // A tag names the length too ("BLAKE2b" is 512 bits, "BLAKE2b-256" 256).
     std::optional<std::pair<std::string, THashClass>> digest = ReadChecksum(tail, cls);
-    if (!digest) {
+    if (!digest || digest->second != cls) {
         return false;
     }
     std::optional<std::string> unescaped = escaped ? UnescapeName(name) : std::string(name);

@@ -113,7 +113,8 @@ TEST_F(CommandLineTest, LaterModeOverridesAndUnknownModeWarnsOnce) {
     Workbench& cli = Run({"-mode:Tiger", "-mode:Nothing", "-silent:"});
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "Tiger");
     EXPECT_TRUE(port.MessageBoxes.empty());  // silent
-    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (OTHER) parameter: Can´t find checksumtype"}));
+    EXPECT_EQ(LogEntries(),
+              (std::vector<std::string>{"14.12.2024: (OTHER) parameter: Can´t find checksumtype"}));
     EXPECT_TRUE(cli.Outcome().Failed);
 }
 
@@ -142,11 +143,14 @@ TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
         std::string box;
         std::string log;
     } cases[] = {
-        {{"\\\\x.txt"}, "Can´t find file \r\n/opt/quandrel///x.txt",
+        {{"\\\\x.txt"},
+         "Can´t find file \r\n/opt/quandrel///x.txt",
          "(OTHER) parameter: Can´t find file \r\n/opt/quandrel///x.txt"},
-        {{"-load:\\\\sub\\x.chksum"}, "Can´t find \r\n/opt/quandrel/\\\\sub\\x.chksum",
+        {{"-load:\\\\sub\\x.chksum"},
+         "Can´t find \r\n/opt/quandrel/\\\\sub\\x.chksum",
          "(OTHER) Can´t open checksum-file: file not found"},
-        {{path, "-mode:CRC-32", "-save:\\\\sub\\x.chksum"}, "Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum",
+        {{path, "-mode:CRC-32", "-save:\\\\sub\\x.chksum"},
+         "Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum",
          "(OTHER) parameter: Can´t find file \r\n/opt/quandrel/\\\\sub\\x.chksum"},
     };
     for (const Case& c : cases) {
@@ -156,7 +160,8 @@ TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
         Workbench& cli = Run(c.arguments, true);
         ASSERT_EQ(port.MessageBoxes.size(), 1u);
         EXPECT_EQ(port.MessageBoxes[0].Text, c.box);
-        EXPECT_NE(Windows1252ToUtf8(files.Files[kLogPath]).find("14.12.2024: " + c.log + "\r\n"), std::string::npos)
+        EXPECT_NE(Windows1252ToUtf8(files.Files[kLogPath]).find("14.12.2024: " + c.log + "\r\n"),
+                  std::string::npos)
             << files.Files[kLogPath];
         EXPECT_TRUE(cli.Outcome().Failed);
         EXPECT_EQ(files.Files.size(), 1u) << "the log alone";
@@ -165,7 +170,10 @@ TEST_F(CommandLineTest, PathWithTwoLeadingBackslashesIsMissing) {
 
 TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
     const std::string path = folder.Write("a.txt", "abc");
-    Workbench& cli = Run({path, "-mode:CRC-32", "-checksum:2435" "41C2", "-checksum:" + Digest("CRC-32", "abc", FormatHex)});
+    Workbench& cli = Run({path, "-mode:CRC-32",
+                          "-checksum:2435"
+                          "41C2",
+                          "-checksum:" + Digest("CRC-32", "abc", FormatHex)});
     // The first reference matches no type, and the failed search clears the selection; so the
     // second comparison asks for a type and its search finds CRC-32.
     std::vector<std::string> texts;
@@ -173,7 +181,8 @@ TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
         texts.push_back(box.Text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "The checksum do not match with the text\r\n\r\nCompare the data with all available checksumtypes?",
+                         "The checksum do not match with the text\r\n\r\nCompare the data with all available "
+                         "checksumtypes?",
                          "The checksum do not match with any checksumtype",
                          "No checksummentype selected.\r\nSearching a fitting checksumtype automaticly?",
                          "The checksum match with following checksumtype\r\nCRC-32"}));
@@ -198,8 +207,9 @@ TEST_F(CommandLineTest, ShortNameSavesTheDisplayName) {
     const std::string path = folder.Write("report.txt", "report");
     Workbench& cli = Run({path, "-mode:sha256", "-save:/sums/a.chksum", "-silent:"});
     EXPECT_EQ(cli.GeneratedChecksum.TypeName, "SHA-256");
-    EXPECT_NE(files.Files["/sums/a.chksum"].find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
-              std::string::npos);
+    EXPECT_NE(
+        files.Files["/sums/a.chksum"].find("Typ=SHA-256\r\nValue=" + Digest("SHA-256", "report", FormatHex)),
+        std::string::npos);
 }
 
 TEST_F(CommandLineTest, TwoSaveItemsWriteTwoFiles) {
@@ -209,10 +219,27 @@ TEST_F(CommandLineTest, TwoSaveItemsWriteTwoFiles) {
     EXPECT_TRUE(files.Files.count("/sums/b.chksum"));
 }
 
+TEST_F(CommandLineTest, LoadTakesASidecarForTheFileItIsNamedAfter) {
+    const std::string path = folder.Write("report.txt", "report");
+    files.Files["/sums/report.txt.sha256"] = Digest("SHA-256", "report", FormatHexLower) + "\n";
+    Workbench& cli =
+        Run({path, "-load:/sums/report.txt.sha256", "-checksum:" + Digest("SHA-256", "report", FormatHex)});
+    EXPECT_EQ(port.TypeEntry(port.SelectedType()), "SHA-256");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The checksum match with the file"});
+    EXPECT_FALSE(cli.Outcome().Failed);
+
+    // The same sidecar with a missing file: the file item is reported, the load of the list
+    // finds no file to take the reference for.
+    port.MessageBoxes.clear();
+    Workbench& missing = Run({folder.Path() + "/gone.txt", "-load:/sums/report.txt.sha256"});
+    EXPECT_TRUE(missing.Outcome().Failed);
+}
+
 TEST_F(CommandLineTest, LoadThenFileReCreates) {
     const std::string path = folder.Write("report.txt", "report");
     files.Files["/sums/r.chksum"] =
-        "[Info]\r\nVersion=1.2\r\nDateityp=Datei-Checksummendatei\r\n[Checksumme]\r\nTyp=CRC-32\r\nValue=ABCD\r\n";
+        "[Info]\r\nVersion=1.2\r\nDateityp=Datei-Checksummendatei\r\n[Checksumme]\r\nTyp=CRC-32\r\nValue="
+        "ABCD\r\n";
     Workbench& cli = Run({"-load:/sums/r.chksum", path});
     EXPECT_EQ(port.TypeEntry(port.SelectedType()), "CRC-32");
     // The loaded reference is replaced by the new digest; nothing is compared.
@@ -264,9 +291,15 @@ TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
             files.IdentifyFiles = reuse;
             files.Opens.clear();
             Workbench& cli = Run(c.arguments);
-            traces[reuse] = {BoxTexts(),         port.StatusHistory,          LogEntries(),
-                             cli.GeneratedChecksum.Value, port.FieldText(Field::File_Checksumme), port.SelectedType(),
-                             cli.Outcome().Failed, cli.Outcome().NoMatch,       cli.Outcome().OtherTypeMatched};
+            traces[reuse] = {BoxTexts(),
+                             port.StatusHistory,
+                             LogEntries(),
+                             cli.GeneratedChecksum.Value,
+                             port.FieldText(Field::File_Checksumme),
+                             port.SelectedType(),
+                             cli.Outcome().Failed,
+                             cli.Outcome().NoMatch,
+                             cli.Outcome().OtherTypeMatched};
             if (reuse) {
                 EXPECT_EQ(files.Opens[path], c.reads) << c.arguments[3];
             }
