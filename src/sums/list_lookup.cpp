@@ -32,17 +32,22 @@ ListLookup FindListEntry(TStream& list, const std::string& listPath, const std::
     const std::string folder = listPath.substr(0, listPath.find_last_of('/') + 1);
     const std::string wanted = Normal(filePath);
     const std::string wantedBase = BaseName(filePath);
-    ListReader reader(list, FormatOfList(listPath, nullptr));
+    const ListFormat format = FormatOfList(listPath, nullptr);
+    ListReader reader(list, format);
     ListLookup result;
+    result.ListType = format.Fixed;
     for (ListLine line; reader.Next(line);) {
         if (line.What != ListLine::Kind::Entry ||
             (line.Class == nullptr && CandidatesFor(line.Hex.size()).empty())) {
+            if (result.FirstUnreadable == 0) {
+                result.FirstUnreadable = line.LineNumber;
+            }
             continue;
         }
         result.IsList = true;
         // A list made on Windows may name "docs\file" for "docs/file".
         std::string name = line.Name;
-        if (name != wanted && name.find('\\') != std::string::npos) {
+        if (name.find('\\') != std::string::npos) {
             std::string slashed = name;
             std::replace(slashed.begin(), slashed.end(), '\\', '/');
             const std::string asWritten = name.front() == '/' ? name : folder + name;

@@ -17,6 +17,8 @@ struct ListLookup {
     THashClass Class = nullptr;         // its type from the tag or the list's name; null: not known
     std::vector<ListLine::Check> More;  // further checksums of the line (hashdeep)
     int64_t Size = -1;
+    THashClass ListType = nullptr;  // the type the list's name gives; null: none
+    uint64_t FirstUnreadable = 0;   // the number of the first line that is no checksum line; 0: none
 };
 
 // Reads the list from the stream (the list's path gives its folder and its name's type) and looks

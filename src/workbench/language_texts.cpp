@@ -250,6 +250,11 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
     {MessageId::ListTypeNotListed,
      "Die Liste \r\n%1\r\nnennt das Verfahren %2, das die Typliste nicht enthält; prüfen Sie sie mit quandrel -c.",
      "The list \r\n%1\r\nnames the type %2, which the type list does not hold; check it with quandrel -c."},
+    {MessageId::ListUnreadable,
+     "Die Liste \r\n%1\r\nenthält keine lesbare Checksummenzeile. Zeile %2: erwartet wird eine "
+     "%3-Checksumme (%4 Hexadezimalziffern oder Base64) und der Name der Datei.",
+     "The list \r\n%1\r\nholds no checksum line Quandrel can read. Line %2: expected a %3 checksum "
+     "(%4 hex digits or Base64) and the file's name."},
 
     {MessageId::ConfigTooLarge,
      "Die Konfigurationsdatei \r\n%1\r\nist größer als %2 MiB und bleibt unverändert; die Sprache wird nicht gespeichert.",

@@ -78,6 +78,7 @@ enum class MessageId {
     ListNeedsFile,      // %1: the list
     ListHasNoLine,      // %1: the list, %2: the file
     ListTypeNotListed,  // %1: the list, %2: the type's name
+    ListUnreadable,     // %1: the list, %2: the line, %3: the type's tag, %4: its hex digits
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count

@@ -20,10 +20,21 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
         std::unique_ptr<TStream> stream = m_files.OpenForReading(name);
         found = sums::FindListEntry(*stream, name, file);
     }
-    if (!found.IsList) {
-        return std::nullopt;
-    }
     const std::string shownList = BytesToUtf8Lossy(name);
+    if (!found.IsList) {
+        // A file named as a list of one type (x.sha256, MD5SUMS) without a line of it: say where
+        // it went wrong instead of the checksum file's version message.
+        if (found.ListType == nullptr || found.FirstUnreadable == 0) {
+            return std::nullopt;
+        }
+        const std::string tag = sums::BsdTag(found.ListType);
+        ShowMessageBox(MessageId::ListUnreadable, mtError, Buttons::Ok,
+                       {shownList, std::to_string(found.FirstUnreadable), tag,
+                        std::to_string(found.ListType->DigestSize * 2)});
+        WriteErrorLog("other", "Can´t open checksum-list: line " + std::to_string(found.FirstUnreadable) +
+                                   " is no " + tag + " checksum line");
+        return false;
+    }
     if (file.empty()) {
         ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});
         WriteErrorLog("other", "Can´t open checksum-list: no file chosen");

@@ -161,4 +161,18 @@ TEST_F(SumsListLoadTest, ALengthTheTypeListLacksIsSaidAndChangesNothing) {
     EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
 }
 
+TEST_F(SumsListLoadTest, AListOfOneTypeWithoutALineOfItSaysWhere) {
+    // A sidecar holding a checksum of another length than its name's type.
+    files.Files["/data/sub/abc.txt.sha256"] = "# made by hand\n" + std::string(kMd5Abc) + "\n";
+    EXPECT_FALSE(wb.LoadChecksumFile("File", true, "/data/sub/abc.txt.sha256"));
+    EXPECT_EQ(
+        BoxTexts().back(),
+        "The list \r\n/data/sub/abc.txt.sha256\r\nholds no checksum line Quandrel can read. Line 2: expected "
+        "a SHA256 checksum (64 hex digits or Base64) and the file's name.");
+    EXPECT_EQ(LogEntries().front(),
+              today + ": (OTHER) Can´t open checksum-list: line 2 is no SHA256 checksum line");
+    EXPECT_EQ(SelectedName(), "Haval-128");
+    EXPECT_EQ(port.FieldText(Field::File_Checksumme), "before");
+}
+
 }  // namespace
