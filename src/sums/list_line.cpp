@@ -55,10 +55,11 @@ std::string ReversedHex(std::string_view hex) {
 }  // namespace
 
 std::optional<std::pair<std::string, THashClass>> ReadChecksum(std::string_view text, THashClass cls) {
+    // Text of hex digits alone is hex: Base64 of a digest all in hex digits is too unlikely to take
+    // a line of another type's hex (64 digits in a SHA-384 list) for one.
     if (AllHex(text)) {
-        if (THashClass fits = TypeForDigits(cls, text.size())) {
-            return std::make_pair(std::string(text), fits);
-        }
+        THashClass fits = TypeForDigits(cls, text.size());
+        return fits != nullptr ? std::make_optional(std::make_pair(std::string(text), fits)) : std::nullopt;
     }
     std::string hex = HexOfBase64(text);
     if (THashClass fits = TypeForDigits(cls, hex.size()); fits != nullptr && !hex.empty()) {

@@ -50,12 +50,12 @@ ListLookup FindListEntry(TStream& list, const std::string& listPath, const std::
         if (name.find('\\') != std::string::npos) {
             std::string slashed = name;
             std::replace(slashed.begin(), slashed.end(), '\\', '/');
-            const std::string asWritten = name.front() == '/' ? name : folder + name;
+            const std::string asWritten = name.starts_with('/') ? name : folder + name;
             if (Normal(asWritten) != wanted) {
                 name = std::move(slashed);
             }
         }
-        const std::string path = name.front() == '/' ? name : folder + name;
+        const std::string path = name.starts_with('/') ? name : folder + name;
         const bool exact = !wanted.empty() && Normal(path) == wanted;
         if (exact || (!result.Found && !wantedBase.empty() && BaseName(name) == wantedBase)) {
             result.Found = true;

@@ -227,7 +227,7 @@ struct ListSetup {
     }
     // Where the file of a line's name is.
     std::string PathOf(const std::string& name) const {
-        return name == "-" || name.front() == '/' ? name : Folder + name;
+        return name.empty() || name == "-" || name.starts_with('/') ? name : Folder + name;
     }
 
     ListFormat Format;
