@@ -67,8 +67,8 @@ void ChunksPortable(const uint8_t* input, uint64_t counter, uint8_t* out) {
     uint32_t cv[8];
     std::memcpy(cv, kIv, sizeof cv);
     for (size_t block = 0; block < kChunkLength / kBlockLength; ++block) {
-        const uint32_t flags =
-            (block == 0 ? kChunkStart : 0) | (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
+        const uint32_t flags = (block == 0 ? kChunkStart : 0) |
+                               (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
         CompressBlock(cv, input + block * kBlockLength, kBlockLength, counter, flags);
     }
     StoreCv(cv, out);

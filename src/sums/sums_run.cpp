@@ -275,7 +275,7 @@ private:
         enum class Kind { Entry, Warning } What;
         std::string Name;                  // the entry's name, or the warning's text
         std::vector<ByteString> Expected;  // per candidate class
-        bool AllMust = false;              // every class is the list's (hashdeep), not a candidate
+        bool AllMustMatch = false;         // every class is the list's (hashdeep), not a candidate
         int64_t Size = -1;                 // the size the list gives, -1: none
     };
 
@@ -411,11 +411,11 @@ private:
         }
         counts.Verified = true;
         bool match = false;
-        if (item.AllMust) {
+        if (item.AllMustMatch) {
             match = outcome.Digests == item.Expected &&
                     (item.Size < 0 || outcome.Size < 0 || outcome.Size == item.Size);
         }
-        for (size_t i = 0; i < outcome.Digests.size() && !match && !item.AllMust; ++i) {
+        for (size_t i = 0; i < outcome.Digests.size() && !match && !item.AllMustMatch; ++i) {
             match = outcome.Digests[i] == item.Expected[i];
         }
         if (!match) {
