@@ -79,12 +79,11 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
             hash->Reset();
             HashInTurns(*input.Stream, size, *hash, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
-            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()),
-                                         hash->DigestSize());
+            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
         } else if (job.Until) {
-            for (std::optional<ByteString>&digest : HashStreamUntil(
-                     *input.Stream, size, job.Classes, HashThreadCount(),
-                     [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+            for (std::optional<ByteString>& digest :
+                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(),
+                                 [&](int64_t current, int64_t) { count(current); }, job.Until)) {
                 outcome.Digests.push_back(digest.value_or(ByteString()));
             }
         } else {
