@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "hash/blake3.h"
 #include "hash/hash_types.h"
+#include "hash/openssl_digests.h"
+#include "hash/sized_types.h"
 #include "sums/list_reader.h"
 
 namespace quandrel::sums {
@@ -23,6 +26,20 @@ std::vector<THashClass> CandidatesFor(size_t hexDigits) {
     for (const HashTypeEntry& entry : HashTypeList()) {
         if (static_cast<size_t>(entry.Class->DigestSize) * 2 == hexDigits) {
             classes.push_back(entry.Class);
+        }
+    }
+    return classes;
+}
+
+std::vector<THashClass> SearchedTypesFor(size_t hexDigits) {
+    std::vector<THashClass> classes = CandidatesFor(hexDigits);
+    if (classes.empty() || hexDigits % 2 != 0) {
+        return classes;
+    }
+    for (THashClass family : {&ClassOf<THash_BLAKE2b512>(), &ClassOf<THash_BLAKE3>()}) {
+        THashClass sized = SizedVariant(family, static_cast<int32_t>(hexDigits / 2));
+        if (sized != nullptr && std::find(classes.begin(), classes.end(), sized) == classes.end()) {
+            classes.push_back(sized);
         }
     }
     return classes;

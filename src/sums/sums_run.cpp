@@ -309,7 +309,7 @@ private:
                 std::vector<THashClass> classes;
                 if (line.What == ListLine::Kind::Entry) {
                     classes = line.Class != nullptr ? std::vector<THashClass>{line.Class}
-                                                    : CandidatesFor(line.Hex.size());
+                                                    : SearchedTypesFor(line.Hex.size());
                     if (classes.empty()) {
                         line.What = ListLine::Kind::Malformed;
                     }
