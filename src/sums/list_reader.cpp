@@ -95,12 +95,14 @@ void ListReader::Emit(ListLine line, uint64_t number) {
     m_ready.push_back(std::move(line));
 }
 
-void ListReader::Take(std::string& line, bool tooLong) {
+void ListReader::Take(const std::string& line, bool tooLong) {
     const uint64_t number = m_lines.LineNumber();
     std::string_view text = line;
     if (number == 1 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
+    // The one-line forms drop the carriage return themselves; the others read the line without it.
+    const std::string_view whole = text;
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
@@ -145,7 +147,7 @@ void ListReader::Take(std::string& line, bool tooLong) {
         Emit(ReadHashdeep(text, row) ? std::move(row) : MalformedLine(), number);
         return;
     }
-    ListLine parsed = m_reader.Parse(text);
+    ListLine parsed = m_reader.Parse(whole);
     if (parsed.What == ListLine::Kind::Skip) {
         return;
     }

@@ -43,7 +43,7 @@ public:
     std::string Expected() const;
 
 private:
-    void Take(std::string& text, bool tooLong);
+    void Take(const std::string& text, bool tooLong);
     bool ReadHashdeep(std::string_view text, ListLine& out);
     // A "NAME: HEX HEX ..." line, or a line of groups that goes on the record before it.
     bool StartPrintMd(std::string_view text);

@@ -91,6 +91,7 @@ TEST_F(ListReaderTest, ReadsEveryLayout) {
          {"1: a MD5 " + kMd5, "2: malformed"}},
         {"no sidecar without a type extension", "/d/MD5SUMS", kMd5 + "\n", {"1: malformed"}},
         {"byte-order mark", "/d/MD5SUMS", "\xEF\xBB\xBF" + kMd5 + "  a\n", {"1: a MD5 " + kMd5}},
+        {"only the last carriage return goes", "/d/MD5SUMS", kMd5 + "  a\r\r\n", {"1: a\r MD5 " + kMd5}},
         {"byte-order mark only before the first line",
          "/d/MD5SUMS",
          "\n\xEF\xBB\xBF" + kMd5 + "  a\n",
