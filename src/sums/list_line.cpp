@@ -52,6 +52,28 @@ std::string ReversedHex(std::string_view hex) {
     return turned;
 }
 
+// "NAME: 1CF1069F 99B74989 ...": the start of a gpg --print-md record, whose last group would read
+// as the CRC-32 of an SFV line; two groups or more tell it apart.
+bool LooksLikePrintMd(std::string_view line) {
+    const size_t colon = line.rfind(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    int groups = 0;
+    bool inGroup = false;
+    for (char c : line.substr(colon + 1)) {
+        if (IsHexDigit(c)) {
+            groups += inGroup ? 0 : 1;
+            inGroup = true;
+        } else if (IsBlank(c)) {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    return groups >= 2;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::string, THashClass>> ReadChecksum(std::string_view text, THashClass cls) {
@@ -136,7 +158,8 @@ ListLine ListLineReader::Parse(std::string_view line) {
     at += escaped ? 1 : 0;
     bool parsed = ParseTagged(line, at, escaped, out) || ParseGnu(line, at, escaped, out);
     // Without a type from elsewhere, or for CRC-32 lists, a line may be an SFV line.
-    if (!parsed && !escaped && (m_fixed == nullptr || m_fixed == ClassOfTypeName("CRC32"))) {
+    if (!parsed && !escaped && (m_fixed == nullptr || m_fixed == ClassOfTypeName("CRC32")) &&
+        !LooksLikePrintMd(line)) {
         parsed = ParseSfv(line, out);
     }
     if (parsed && m_fromStandardInput && out.Name == "-") {

@@ -69,6 +69,8 @@ const Layout kLayouts[] = {
      "a-release-name-long-enough-to-wrap-1.2.3-src.tar.gz",
      "a-release-name-long-enough-to-wrap-1.2.3-src.tar.gz", "release.sha512",
      "gpg --homedir . --print-md SHA512 $F 2>/dev/null"},
+    {"gpg --print-md SHA256 on one line, in a list whose name says nothing", "gpg", "data.bin", "data.bin",
+     "CHECKSUMS", "gpg --homedir . --print-md SHA256 $F 2>/dev/null"},
     // Windows editors (Notepad, PowerShell's Out-File) save lists with a UTF-8 byte-order mark.
     {"UTF-8 byte-order mark", "md5sum", "data.bin", "data.bin", "MD5SUMS",
      "printf '\\357\\273\\277'; md5sum $F"},
