@@ -38,6 +38,14 @@ std::optional<std::string> GroupedDigits(std::string_view text) {
     return digits;
 }
 
+// The type of a hashdeep column: hashdeep computes the published algorithms, so a column whose name
+// finds only a type that departs from its namesake on every input (the described Tiger) is one
+// Quandrel lacks, as whirlpool is.
+THashClass HashdeepColumnType(std::string_view column) {
+    THashClass cls = ClassOfTypeName(column);
+    return cls != nullptr && std::string_view(cls->ClassName) == "THash_Tiger" ? nullptr : cls;
+}
+
 ListLine MalformedLine() {
     ListLine line;
     line.What = ListLine::Kind::Malformed;
@@ -137,7 +145,7 @@ void ListReader::Take(const std::string& line, bool tooLong) {
                 if (column == "size") {
                     m_sizeColumn = static_cast<int>(m_columns.size());
                 }
-                m_columns.push_back(column == "size" ? nullptr : ClassOfTypeName(column));
+                m_columns.push_back(column == "size" ? nullptr : HashdeepColumnType(column));
             }
             if (columns != "filename") {
                 m_columns.clear();

@@ -101,6 +101,8 @@ const Layout kLayouts[] = {
     {"xxhsum --little-endian -H3 (XXH3_LE)", "xxhsum", "data.bin", "data.bin", "CHECKSUMS",
      "xxhsum --little-endian -H3 --tag $F"},
     {"hashdeep md5,sha256", "hashdeep", "data.bin", "data.bin", "hashdeep.txt", "hashdeep -l $F"},
+    {"hashdeep sha1,tiger", "hashdeep", "data.bin", "data.bin", "hashdeep.txt",
+     "hashdeep -c sha1,tiger -l $F"},
     {"hashdeep sha1,whirlpool (no whirlpool here)", "hashdeep", "data.bin", "data.bin", "hashdeep.txt",
      "hashdeep -c sha1,whirlpool -l $F"},
     // coreutils 9.2 and later write "cksum --base64"; Debian 12's 9.1 lacks it, so it is made
