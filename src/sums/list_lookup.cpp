@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "hash/blake3.h"
+#include "hash/hash_race.h"
 #include "hash/hash_types.h"
 #include "hash/openssl_digests.h"
 #include "hash/sized_types.h"
@@ -33,7 +34,9 @@ std::vector<THashClass> CandidatesFor(size_t hexDigits) {
 
 std::vector<THashClass> SearchedTypesFor(size_t hexDigits) {
     std::vector<THashClass> classes = CandidatesFor(hexDigits);
-    if (classes.empty() || hexDigits % 2 != 0) {
+    // Only at 128 bits or more: a shorter checksum of one more type would match a changed file more
+    // often.
+    if (classes.empty() || hexDigits % 2 != 0 || hexDigits / 2 < static_cast<size_t>(kStrongDigestBytes)) {
         return classes;
     }
     for (THashClass family : {&ClassOf<THash_BLAKE2b512>(), &ClassOf<THash_BLAKE3>()}) {

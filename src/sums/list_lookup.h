@@ -28,8 +28,9 @@ ListLookup FindListEntry(TStream& list, const std::string& listPath, const std::
 
 // The types whose checksums have as many hex digits as given, in list order.
 std::vector<THashClass> CandidatesFor(size_t hexDigits);
-// What -c searches for a line without a type: those types, then BLAKE2b and BLAKE3 of that length
-// where the list has no such type (b2sum -l and b3sum -l lists without a telling name).
+// What -c searches for a line without a type: those types, then, from 128 bits on, BLAKE2b and
+// BLAKE3 of that length where the list has no such type (b2sum -l and b3sum -l lists without a
+// telling name).
 std::vector<THashClass> SearchedTypesFor(size_t hexDigits);
 
 }  // namespace quandrel::sums
