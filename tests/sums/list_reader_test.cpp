@@ -57,7 +57,7 @@ protected:
             }
             shown += line.Name + " " + (line.Class != nullptr ? BsdTag(line.Class) : "?") + " " + line.Hex;
             for (const ListLine::Check& check : line.More) {
-                shown += " " + BsdTag(check.Class) + " " + check.Hex;
+                shown.append(" ").append(BsdTag(check.Class)).append(" ").append(check.Hex);
             }
             if (line.Size >= 0) {
                 shown += " size " + std::to_string(line.Size);
