@@ -41,7 +41,7 @@ void ReadWith(const std::string& content, THashClass fixed, bool sfv) {
         if (line.What != ListLine::Kind::Entry) {
             continue;
         }
-        // A tagged line may name the empty name ("\\SHA1 () = ..."), as sha1sum reads it: its file
+        // A tagged line may name the empty name ("\SHA1 () = ..."), as sha1sum reads it: its file
         // then fails to open. The other forms need a name.
         FUZZ_CHECK((!line.Name.empty() || line.Class != nullptr) && !line.Hex.empty() && AllHex(line.Hex));
         FUZZ_CHECK(line.Hex.size() % 2 == 0);
