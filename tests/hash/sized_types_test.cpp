@@ -4,11 +4,9 @@
 #include "hash/sized_types.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <random>
 
 #include "hash/blake3.h"
@@ -19,26 +17,6 @@
 using namespace quandrel;
 
 namespace {
-
-class SizedFolder {
-public:
-    SizedFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quandrel-sized-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_path = pattern;
-    }
-    ~SizedFolder() { std::filesystem::remove_all(m_path); }
-    std::string Write(size_t i, const std::string& content) const {
-        const std::string path = m_path + "/" + std::to_string(i);
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-private:
-    std::string m_path;
-};
 
 // The first word of each line the command prints; empty when it cannot be run.
 std::vector<std::string> FirstWords(const std::string& command) {
@@ -95,7 +73,7 @@ protected:
             for (char& c : data) {
                 c = static_cast<char>(random());
             }
-            m_paths.push_back(m_folder.Write(i, data));
+            m_files.push_back(std::make_unique<TempFile>(data));
             m_inputs.push_back(std::move(data));
         }
     }
@@ -106,8 +84,8 @@ protected:
         ASSERT_NE(cls, nullptr);
         ASSERT_EQ(cls->DigestSize, bytes);
         std::string command = peer;
-        for (const std::string& path : m_paths) {
-            command += " '" + path + "'";
+        for (const std::unique_ptr<TempFile>& file : m_files) {
+            command += " '" + file->Path() + "'";
         }
         const std::vector<std::string> expected = FirstWords(command);
         ASSERT_EQ(expected.size(), m_inputs.size())
@@ -117,13 +95,13 @@ protected:
             SCOPED_TRACE(peer + " of " + std::to_string(m_inputs[i].size()) + " bytes");
             EXPECT_EQ(Hex(cls, m_inputs[i]), expected[i]);
             EXPECT_EQ(HexInPieces(cls, m_inputs[i], random), expected[i]);
-            EXPECT_EQ(EncodeDigest(cls->HashFile(m_paths[i], FormatCopy), FormatHexLower), expected[i]);
+            EXPECT_EQ(EncodeDigest(cls->HashFile(m_files[i]->Path(), FormatCopy), FormatHexLower),
+                      expected[i]);
         }
     }
 
-    SizedFolder m_folder;
     std::vector<std::string> m_inputs;
-    std::vector<std::string> m_paths;
+    std::vector<std::unique_ptr<TempFile>> m_files;
 };
 
 TEST_F(SizedTypesTest, Blake2bOfEveryKindOfLengthMatchesB2sum) {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "hash/hash_types.h"
-#include "sums/sums_run.h"
+#include "sums_capture.h"
 
 using namespace quandrel;
 using namespace quandrel::sums;
@@ -127,32 +127,13 @@ protected:
     }
     ~ListLayoutsTest() override { fs::remove_all(m_folder); }
 
-    struct Output {
-        int Status;
-        std::string Out;
-        std::string Err;
-    };
-
-    Output Check(const Layout& layout) {
+    SumsOutput Check(const Layout& layout) {
         std::vector<std::string> arguments = {"-c"};
         arguments.insert(arguments.end(), layout.Options.begin(), layout.Options.end());
         arguments.push_back((m_folder / layout.List).string());
-        char* out = nullptr;
-        char* err = nullptr;
-        size_t outSize = 0, errSize = 0;
         SumsIo io;
-        io.Out = open_memstream(&out, &outSize);
-        io.Err = open_memstream(&err, &errSize);
         io.Threads = 2;
-        Output result;
-        result.Status = RunSums(arguments, io);
-        std::fclose(io.Out);
-        std::fclose(io.Err);
-        result.Out.assign(out, outSize);
-        result.Err.assign(err, errSize);
-        std::free(out);
-        std::free(err);
-        return result;
+        return RunCaptured(arguments, io);
     }
 
     fs::path m_folder;
@@ -171,19 +152,19 @@ TEST_P(ListLayoutsTest, IntactChangedAndMissingFiles) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     SCOPED_TRACE(ReadWhole(m_folder / layout.List));
 
-    const Output intact = Check(layout);
+    const SumsOutput intact = Check(layout);
     EXPECT_EQ(intact.Out, std::string(layout.Listed) + ": OK\n");
     EXPECT_EQ(intact.Err, "");
     EXPECT_EQ(intact.Status, 0);
 
     WriteWhole(file, std::string(kContent) + "!");
-    const Output changed = Check(layout);
+    const SumsOutput changed = Check(layout);
     EXPECT_EQ(changed.Out, std::string(layout.Listed) + ": FAILED\n");
     EXPECT_EQ(changed.Err, "quandrel: WARNING: 1 computed checksum did NOT match\n");
     EXPECT_EQ(changed.Status, 1);
 
     fs::remove(file);
-    const Output missing = Check(layout);
+    const SumsOutput missing = Check(layout);
     EXPECT_EQ(missing.Out, std::string(layout.Listed) + ": FAILED open or read\n");
     EXPECT_NE(missing.Err.find(": No such file or directory\n"), std::string::npos) << missing.Err;
     EXPECT_NE(missing.Err.find("WARNING: 1 listed file could not be read\n"), std::string::npos);

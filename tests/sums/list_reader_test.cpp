@@ -16,23 +16,6 @@ using namespace quandrel::sums;
 
 namespace {
 
-class StringStream : public TStream {
-public:
-    explicit StringStream(std::string text) : m_text(std::move(text)) {}
-    int64_t Size() override { return static_cast<int64_t>(m_text.size()); }
-    void SeekToStart() override { m_position = 0; }
-    int64_t Read(uint8_t* buffer, int64_t count) override {
-        const size_t n = std::min(static_cast<size_t>(count), m_text.size() - m_position);
-        std::copy_n(m_text.data() + m_position, n, buffer);
-        m_position += n;
-        return static_cast<int64_t>(n);
-    }
-
-private:
-    std::string m_text;
-    size_t m_position = 0;
-};
-
 class ListReaderTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -46,7 +29,7 @@ protected:
     // further checksums and the size after it) and "LINE: malformed" for the others.
     static std::vector<std::string> Read(const std::string& listPath, const std::string& text,
                                          THashClass given = nullptr) {
-        StringStream stream(text);
+        MemoryStream stream(text);
         ListReader reader(stream, FormatOfList(listPath, given));
         std::vector<std::string> lines;
         for (ListLine line; reader.Next(line);) {
@@ -176,12 +159,12 @@ TEST_F(ListReaderTest, ReadsEveryLayout) {
 }
 
 TEST_F(ListReaderTest, WhatALineWasExpectedToBe) {
-    StringStream stream("junk\n");
+    MemoryStream stream("junk\n");
     ListReader typed(stream, FormatOfList("/d/x.tar.gz.sha256", nullptr));
     EXPECT_EQ(typed.Expected(),
               "'HEX  NAME' or 'SHA256 (NAME) = HEX', the checksum in 64 hex digits or Base64, or the "
               "checksum alone");
-    StringStream deep("%%%% HASHDEEP-1.0\nx\n");
+    MemoryStream deep("%%%% HASHDEEP-1.0\nx\n");
     ListReader hashdeep(deep, FormatOfList("/d/list", nullptr));
     for (ListLine line; hashdeep.Next(line);) {
     }
