@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hash/sized_types.h"
 #include "sums/list_types.h"
 
 namespace quandrel::sums {
@@ -295,8 +296,14 @@ std::string ListReader::Expected() const {
     }
     if (m_format.Fixed != nullptr) {
         const std::string tag = BsdTag(m_format.Fixed);
-        return "'HEX  NAME' or '" + tag + " (NAME) = HEX', the checksum in " +
-               std::to_string(m_format.Fixed->DigestSize * 2) + " hex digits or Base64" +
+        // BLAKE2b and BLAKE3 lists may hold checksums of any length their -l gives.
+        const int32_t longest = IsBlake2bFamily(m_format.Fixed)  ? kMaxBlake2bBytes
+                                : IsBlake3Family(m_format.Fixed) ? kMaxBlake3Bytes
+                                                                 : 0;
+        const std::string digits = longest > 0
+                                       ? "an even number of hex digits up to " + std::to_string(longest * 2)
+                                       : std::to_string(m_format.Fixed->DigestSize * 2) + " hex digits";
+        return "'HEX  NAME' or '" + tag + " (NAME) = HEX', the checksum in " + digits + " or Base64" +
                (m_format.SidecarOf.empty() ? "" : ", or the checksum alone");
     }
     return "'HEX  NAME', 'TYPE (NAME) = HEX', 'NAME CRC32' or 'NAME: HEX HEX ...', with a checksum of a type "

@@ -164,6 +164,11 @@ TEST_F(ListReaderTest, WhatALineWasExpectedToBe) {
     EXPECT_EQ(typed.Expected(),
               "'HEX  NAME' or 'SHA256 (NAME) = HEX', the checksum in 64 hex digits or Base64, or the "
               "checksum alone");
+    MemoryStream b2("");
+    EXPECT_EQ(
+        ListReader(b2, FormatOfList("/d/B2SUMS", nullptr)).Expected(),
+        "'HEX  NAME' or 'BLAKE2b (NAME) = HEX', the checksum in an even number of hex digits up to 128 or "
+        "Base64");
     MemoryStream deep("%%%% HASHDEEP-1.0\nx\n");
     ListReader hashdeep(deep, FormatOfList("/d/list", nullptr));
     for (ListLine line; hashdeep.Next(line);) {
