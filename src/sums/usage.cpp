@@ -5,8 +5,8 @@ namespace quandrel::sums {
 const char* const kSumsUsage =
     "\n"
     "GNU-style command line, chosen when the first argument is one of its options:\n"
-    "  quandrel -a TYPE[,TYPE...] [--tag] [-b] [-r] [-z] [FILE|FOLDER|-]...\n"
-    "  quandrel -c [-a TYPE] [--quiet|--status|-w] [--strict] [--ignore-missing] [LIST|-]...\n"
+    "  quandrel -a TYPE[,TYPE...] [-l N] [--tag] [-b] [-r] [-z] [FILE|FOLDER|-]...\n"
+    "  quandrel -c [-a TYPE [-l N]] [--quiet|--status|-w] [--strict] [--ignore-missing] [LIST|-]...\n"
     "\n"
     "  -a, --algorithm=TYPE  checksum types by short or display name (sha256, md5, crc32, ...);\n"
     "                        with several, one line per file and type\n"
@@ -30,11 +30,11 @@ const char* const kSumsUsage =
     "gpg --print-md output, Base64 checksums (cksum --base64), or a sidecar holding only the\n"
     "checksum of the file its name names (x.tar.gz.sha256 for x.tar.gz); with LF or CR LF line\n"
     "ends and an optional byte-order mark. Names are relative to the list's folder (a Windows\n"
-    "name docs\\file means docs/file where no file has the first name). A line's type comes from its tag, "
-    "else from the list's\n"
-    "name (.md5, .sha256, SHA512SUMS, .sfv, ...), else from -a, else from the checksum itself:\n"
-    "the first type in list order whose checksum matches. Only regular files named in a list are\n"
-    "read. CRC-32 is written here most significant byte first, as other tools write it.\n"
+    "name docs\\file means docs/file where no file has the first name). A line's type comes\n"
+    "from its tag, else from the list's name (.md5, .sha256, SHA512SUMS, .sfv, ...), else from\n"
+    "-a, else from the checksum itself: the first type in list order whose checksum matches\n"
+    "(from 128 bits on, then BLAKE2b and BLAKE3 of that length). Only regular files named in a\n"
+    "list are read. CRC-32 is written here most significant byte first, as other tools write it.\n"
     "Exit status: 0 when every file was read (and, with -c, verified); 1 otherwise.\n";
 
 }  // namespace quandrel::sums
