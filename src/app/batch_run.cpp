@@ -29,12 +29,15 @@ const char* const kUsage =
     "                     short name in any case, e.g. -mode:sha256, -mode:MD5, -mode:b3\n"
     "                     (-load: and -mode: share one pass: a later one overrides an earlier one)\n"
     "  -checksum:VALUE    compare the file with VALUE (hex in upper or lower case, MIME Base 64,\n"
-    "                     UU or XX coding); without a matching type every type is tried. In the\n"
-    "                     same pass every other item creates the checksum of the file\n"
+    "                     UU or XX coding); without a matching type every type is tried. Blanks,\n"
+    "                     line breaks, hex in mixed case and a type in front (sha256:VALUE) are\n"
+    "                     taken as well. In the same pass every other item creates the checksum\n"
+    "                     of the file\n"
     "  -save:PATH         save the created checksum as a checksum file\n"
     "  -exit:             end without showing the window\n"
     "Keywords may be written in any letter case; the colon is required. Words that follow an\n"
-    "item are joined to it with one blank.\n"
+    "item are joined to it with one blank. The first item must be a file or a keyword: a first\n"
+    "word such as report.pdf makes the whole line ignored (write ./report.pdf).\n"
     "\n"
     "Without a display, message boxes are written to standard error and answered Yes, and a run\n"
     "must end with -exit:.\n"
@@ -82,8 +85,14 @@ int RunHeadless(WorkbenchEnvironment environment, const std::string& executableP
         std::fprintf(stderr, "%s\n", ErrorReportLine(executablePath, error.what()).c_str());
         workbench.NoteFailure();
     }
-    if (!workbench.CloseRequested() && !AsksToExit(workbench.Environment().Arguments)) {
-        std::fprintf(stderr, "%s\n", workbench.Text(MessageId::NoDisplay).c_str());
+    const std::vector<std::string>& arguments = workbench.Environment().Arguments;
+    if (!workbench.CloseRequested() && !AsksToExit(arguments)) {
+        // A line that begins with a bare word was ignored whole, its -exit: too: say why.
+        const std::string message =
+            StartsWithBareWord(arguments)
+                ? workbench.Text(MessageId::FirstItemNotAFile, {BytesToUtf8Lossy(arguments.front())})
+                : workbench.Text(MessageId::NoDisplay);
+        std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
     return ExitStatus(workbench.Outcome());

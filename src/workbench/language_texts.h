@@ -43,6 +43,11 @@ enum class MessageId {
     SearchAllTypes,
     MatchesType,  // %1: the display name
     MatchesNoType,
+    // Added to the status when a reference matched only as pasted: what was not compared exactly.
+    PastedSpacesIgnored,
+    PastedCaseIgnored,
+    PastedTypeFromPrefix,  // %1: the type name in front of the checksum, as written
+    PastedPrefixIgnored,   // %1: the same, when the search found another type
     // Long operations.
     OperationCancelled,
     CancelCaption,
@@ -74,6 +79,7 @@ enum class MessageId {
     ParameterFileNotFound,  // %1: the path
     ParameterTypeNotFound,
     NoDisplay,
+    FirstItemNotAFile,  // %1: the first argument
     // Sums lists loaded as the reference.
     ListNeedsFile,      // %1: the list
     ListHasNoLine,      // %1: the list, %2: the file

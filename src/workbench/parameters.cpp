@@ -41,7 +41,12 @@ std::string ResolveCommandLinePath(const std::string& path, const PathContext& c
     return path;
 }
 
-std::vector<TParameter> BuildParameters(const std::vector<std::string>& arguments, const PathContext& context) {
+bool StartsWithBareWord(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && !StartsWith(arguments.front(), "-") && !IsFileItem(arguments.front());
+}
+
+std::vector<TParameter> BuildParameters(const std::vector<std::string>& arguments,
+                                        const PathContext& context) {
     std::vector<TParameter> records;
     for (const std::string& argument : arguments) {
         if (StartsWith(argument, "-") || IsFileItem(argument)) {

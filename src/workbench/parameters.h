@@ -8,13 +8,14 @@
 namespace quandrel {
 
 struct TParameter {
-    std::string Raw;    // the argument with any following bare words joined to it
-    std::string Key;    // "FILE", one of ParameterKeywords, or empty
-    std::string Value;  // the path of a file item, the text after the colon of a keyword item
+    std::string Raw;           // the argument with any following bare words joined to it
+    std::string Key;           // "FILE", one of ParameterKeywords, or empty
+    std::string Value;         // the path of a file item, the text after the colon of a keyword item
     bool NamesNoFile = false;  // a program-relative path that begins with two backslashes
 };
 
-inline const std::vector<std::string> ParameterKeywords = {"load", "checksum", "save", "mode", "exit", "silent"};
+inline const std::vector<std::string> ParameterKeywords = {"load", "checksum", "save",
+                                                           "mode", "exit",     "silent"};
 
 // Where relative paths of the command line are resolved.
 struct PathContext {
@@ -31,7 +32,11 @@ bool IsFileItem(const std::string& argument);
 // begins with two backslashes names no file.
 std::string ResolveCommandLinePath(const std::string& path, const PathContext& context, bool* namesNoFile);
 
+// Whether the first argument is a bare word, which makes the whole command line ignored.
+bool StartsWithBareWord(const std::vector<std::string>& arguments);
+
 // Builds and resolves the records; empty when the first argument is a bare word.
-std::vector<TParameter> BuildParameters(const std::vector<std::string>& arguments, const PathContext& context);
+std::vector<TParameter> BuildParameters(const std::vector<std::string>& arguments,
+                                        const PathContext& context);
 
 }  // namespace quandrel

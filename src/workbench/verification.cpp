@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "workbench/long_work.h"
+#include "workbench/pasted_reference.h"
 #include "workbench/renderings.h"
 #include "workbench/source_rules.h"
 #include "workbench/windows1252.h"
@@ -47,35 +48,67 @@ bool Workbench::TryType(Source source, int index, const std::string& reference, 
 }
 
 std::optional<int> Workbench::SearchMatchingType(Source source, const std::string& reference) {
+    const std::optional<FoundType> found = SearchForType(source, reference, ReadPasted(reference));
+    return found ? std::optional<int>(found->Index) : std::nullopt;
+}
+
+PastedReference Workbench::ReadPasted(const std::string& reference) {
+    return ReadPastedReference(reference,
+                               [this](const std::string& name) { return FindTypeIndexOfTypedName(name); });
+}
+
+void Workbench::KeepFoundType(int index, ByteString digest) {
+    hm1.SetAlgorithm(m_port.TypeEntry(index));
+    hm1.AdoptDigest(std::move(digest));
+}
+
+std::optional<Workbench::FoundType> Workbench::SearchForType(Source source, const std::string& reference,
+                                                             const PastedReference& pasted) {
     if (source == Source::File && m_searchPlan == TypeSearch::OneRead) {
-        return SearchFileInOneRead(reference);
+        return SearchFileInOneRead(reference, pasted);
     }
     const int count = m_port.TypeCount();
+    // The first type that matches the reference as pasted counts only when none matches it as given.
+    std::optional<FoundType> asPasted;
+    ByteString asPastedDigest;
     for (int i = 0; i < count; ++i) {
         // The type being tried counts among the candidates left.
         if (TryType(source, i, reference, count - i)) {
-            return i;
+            return FoundType{i, std::nullopt};
+        }
+        if (!asPasted) {
+            if (const std::optional<PastedMatch> how = RendersAsPasted(hm1.LastDigest(), pasted)) {
+                asPasted = FoundType{i, how};
+                asPastedDigest = hm1.LastDigest();
+            }
         }
     }
-    return std::nullopt;
+    if (asPasted) {
+        KeepFoundType(asPasted->Index, std::move(asPastedDigest));
+    }
+    return asPasted;
 }
 
-std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) {
+std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::string& reference,
+                                                                   const PastedReference& pasted) {
     const int count = m_port.TypeCount();
     if (count == 0) {
         return std::nullopt;
     }
-    // The types to hash: those that could match, and the last one, whose digest the manager keeps
-    // when none matches. Each class is hashed once, however many entries name it.
+    // The types to hash: those that could match, as given or as pasted, and the last one, whose
+    // digest the manager keeps when none matches. Each class is hashed once, however many entries
+    // name it.
     const std::optional<std::string> referenceBytes = Utf8ToWindows1252(reference);
     std::vector<THashClass> entryClass(count);
     std::vector<bool> candidate(count);
     std::vector<THashClass> classes;
-    bool onlyStrongCandidates = referenceBytes.has_value();
+    bool onlyStrongCandidates = referenceBytes.has_value() || pasted.Differs;
     for (int i = 0; i < count; ++i) {
         entryClass[i] = HashClassOfName(m_port.TypeEntry(i));
-        const bool couldMatch = referenceBytes && CouldRender(*referenceBytes, entryClass[i]->DigestSize);
-        onlyStrongCandidates = onlyStrongCandidates && (!couldMatch || entryClass[i]->DigestSize >= kStrongDigestBytes);
+        const int32_t size = entryClass[i]->DigestSize;
+        const bool couldMatch =
+            (referenceBytes && CouldRender(*referenceBytes, size)) || CouldRenderPasted(pasted, size);
+        onlyStrongCandidates = onlyStrongCandidates && (!couldMatch || size >= kStrongDigestBytes);
         candidate[i] = i == count - 1 || couldMatch;
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
             classes.push_back(entryClass[i]);
@@ -88,9 +121,10 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
     hm1.SetAlgorithm(m_port.TypeEntry(0));
     // Where every type that could match has a digest of 128 bits or more, the first match ends the
     // search: a type still running could only match as well if two such functions gave this file
-    // the same digest. The types still running then have no digest and count as not matching.
-    const auto endsSearch = [&referenceBytes](size_t /*index*/, const ByteString& digest) {
-        return RendersAs(digest, *referenceBytes);
+    // the same digest, and a reference as given and as pasted name the same digest. The types
+    // still running then have no digest and count as not matching.
+    const auto endsSearch = [&referenceBytes, &pasted](size_t /*index*/, const ByteString& digest) {
+        return (referenceBytes && RendersAs(digest, *referenceBytes)) || RendersAsPasted(digest, pasted);
     };
     const std::vector<std::optional<ByteString>> digests =
         HashFileWithEachAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), classes,
@@ -98,6 +132,8 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
                                    onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
 
     // Then each type in list order, as if it had been hashed in its turn, up to the first match.
+    std::optional<FoundType> asPasted;
+    const ByteString* asPastedDigest = nullptr;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             ShowStatus(MessageId::CreatingReference);
@@ -109,12 +145,42 @@ std::optional<int> Workbench::SearchFileInOneRead(const std::string& reference) 
             if (digests[at]) {
                 hm1.AdoptDigest(*digests[at]);
                 if (MatchesReference(reference)) {
-                    return i;
+                    return FoundType{i, std::nullopt};
+                }
+                if (!asPasted) {
+                    if (const std::optional<PastedMatch> how = RendersAsPasted(*digests[at], pasted)) {
+                        asPasted = FoundType{i, how};
+                        asPastedDigest = &*digests[at];
+                    }
                 }
             }
         }
     }
-    return std::nullopt;
+    if (asPasted) {
+        KeepFoundType(asPasted->Index, *asPastedDigest);
+    }
+    return asPasted;
+}
+
+void Workbench::ShowPastedStatus(const PastedMatch& match, MessageId prefixNote, const std::string& prefix) {
+    const auto status = [&](bool german) {
+        std::string notes;
+        const auto add = [&](MessageId id, std::initializer_list<std::string_view> arguments = {}) {
+            notes += (notes.empty() ? "" : ", ") + Localized(id, german, arguments);
+        };
+        if (match.SpacesIgnored) {
+            add(MessageId::PastedSpacesIgnored);
+        }
+        if (match.CaseIgnored) {
+            add(MessageId::PastedCaseIgnored);
+        }
+        if (!prefix.empty()) {
+            add(prefixNote, {prefix});
+        }
+        const std::string created = Localized(MessageId::ReferenceCreated, german);
+        return notes.empty() ? created : created + " (" + notes + ")";
+    };
+    ShowStatus(status(true), status(false));
 }
 
 void Workbench::Compare(Source source) {
@@ -131,7 +197,11 @@ void Workbench::Compare(Source source) {
             return;
         }
         const int selected = m_port.SelectedType();
-        if (selected < 0 && ShowMessageBox(rules.SearchQuestion, mtConfirmation, Buttons::YesNo) != mrYes) {
+        const PastedReference pasted = ReadPasted(reference);
+        // A type named in front of the checksum is tried as if it were selected, without the question.
+        const bool prefixed = pasted.Differs && pasted.PrefixType >= 0;
+        if (selected < 0 && !prefixed &&
+            ShowMessageBox(rules.SearchQuestion, mtConfirmation, Buttons::YesNo) != mrYes) {
             m_outcome.NoMatch = true;
             return;
         }
@@ -140,13 +210,34 @@ void Workbench::Compare(Source source) {
             return;
         }
 
-        if (selected >= 0) {
-            if (TryType(source, selected, reference)) {
-                ShowMessageBox(rules.Matches, mtInformation, Buttons::Ok);
-                return;
+        // The reference as given is compared first; only when it does not match, as pasted.
+        int tried = selected;
+        if (selected >= 0 && TryType(source, selected, reference)) {
+            ShowMessageBox(rules.Matches, mtInformation, Buttons::Ok);
+            return;
+        }
+        std::optional<PastedMatch> asPasted;
+        if (prefixed && pasted.PrefixType != selected) {
+            tried = pasted.PrefixType;
+            const bool matches = TryType(source, tried, reference);
+            // Selected once hashed, so that an error leaves the selection as it was.
+            m_port.SelectType(tried);
+            if (matches) {
+                asPasted = PastedMatch{};
             }
+        }
+        if (!asPasted && tried >= 0) {
+            asPasted = RendersAsPasted(hm1.LastDigest(), pasted);
+        }
+        if (asPasted) {
+            ShowPastedStatus(*asPasted, MessageId::PastedTypeFromPrefix, prefixed ? pasted.Prefix : "");
+            ShowMessageBox(rules.Matches, mtInformation, Buttons::Ok);
+            return;
+        }
+
+        if (tried >= 0) {
             const std::string mismatch =
-                "checksum do not match with checksumtype: " + m_port.TypeEntry(selected);
+                "checksum do not match with checksumtype: " + m_port.TypeEntry(tried);
             if (rules.LogMismatchBeforeAsking) {
                 WriteErrorLog("other", mismatch);
             }
@@ -159,15 +250,19 @@ void Workbench::Compare(Source source) {
             }
         }
 
-        const std::optional<int> found = SearchMatchingType(source, reference);
+        const std::optional<FoundType> found = SearchForType(source, reference, pasted);
         if (found) {
-            const std::string name = m_port.TypeEntry(*found);
+            const std::string name = m_port.TypeEntry(found->Index);
+            if (found->AsPasted) {
+                ShowPastedStatus(*found->AsPasted, MessageId::PastedPrefixIgnored,
+                                 prefixed ? pasted.Prefix : "");
+            }
             ShowMessageBox(MessageId::MatchesType, mtInformation, Buttons::Ok, {name});
             if (rules.LogFoundType) {
                 WriteErrorLog("file", "checksum matches with checksumtype: " + name);
             }
-            m_port.SelectType(*found);
-            if (selected >= 0) {
+            m_port.SelectType(found->Index);
+            if (tried >= 0) {
                 m_outcome.OtherTypeMatched = true;
             }
         } else {

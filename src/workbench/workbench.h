@@ -15,6 +15,7 @@
 #include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/language_texts.h"
+#include "workbench/pasted_reference.h"
 #include "workbench/window_port.h"
 
 namespace quandrel {
@@ -71,9 +72,9 @@ struct ChecksumFileButton;
 // entries are added at its end, so each costs the same however many came before. Entries the file
 // system refused wait for the next write that succeeds.
 struct ErrorLogState {
-    std::string Banner;                // the run's banner lines, once the run list exists
-    std::string Path;                  // the file that holds the run's entries; empty before the first
-    std::string Pending;               // lines not yet in the file, in Windows-1252 with CR LF
+    std::string Banner;   // the run's banner lines, once the run list exists
+    std::string Path;     // the file that holds the run's entries; empty before the first
+    std::string Pending;  // lines not yet in the file, in Windows-1252 with CR LF
     std::chrono::steady_clock::time_point LastSync;
 };
 
@@ -195,8 +196,24 @@ private:
     // Tries the type at index on the source; true when the reference matches one rendering.
     // remainingTypes: during the search, the candidates left for the window to show.
     bool TryType(Source source, int index, const std::string& reference, int remainingTypes = -1);
+    // A type the search found; AsPasted tells what the match needed when only the reference read
+    // as pasted matched.
+    struct FoundType {
+        int Index = -1;
+        std::optional<PastedMatch> AsPasted;
+    };
+    // The search over every type: first with the reference as given, then, when no type matched,
+    // with the reference as pasted.
+    std::optional<FoundType> SearchForType(Source source, const std::string& reference,
+                                           const PastedReference& pasted);
     // The type search in File mode with the file read once.
-    std::optional<int> SearchFileInOneRead(const std::string& reference);
+    std::optional<FoundType> SearchFileInOneRead(const std::string& reference, const PastedReference& pasted);
+    // The entry and digest of a type that matched only as pasted, as the manager keeps the type
+    // last tried once the search has gone through every type.
+    void KeepFoundType(int index, ByteString digest);
+    PastedReference ReadPasted(const std::string& reference);
+    // The status after a match that needed the reference read as pasted, saying what it needed.
+    void ShowPastedStatus(const PastedMatch& match, MessageId prefixNote, const std::string& prefix);
     void Compare(Source source);
     // The current text of Memo_Text as the bytes to hash; nothing when Windows-1252 cannot hold it.
     std::optional<std::string> TextBytes();

@@ -1,10 +1,12 @@
 // The window with the workbench behind it, driven through its controls: both pages, the dialogs,
 // the language switch and the general error report.
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -243,7 +245,8 @@ private slots:
         QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("sha256"));
         QTest::mouseClick(form.Button_TextErstellen, Qt::LeftButton);
         QCOMPARE(form.Edit_Checksumme->text(),
-                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex().toUpper()));
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex().toUpper()));
         QCOMPARE(form.StatusText(), std::string("Checksum successful created"));
         // The last of the list is as reachable as the first.
         form.SelectType(form.TypeCount() - 1);
@@ -338,6 +341,31 @@ private slots:
         QTest::mouseClick(form.Button_DateiSpeichern, Qt::LeftButton);
         QCOMPARE(runner.fileDialogsShown, 5);
         QCOMPARE(runner.messages.size(), std::size_t(1));
+    }
+
+    void pastedReferenceReachesTheWorkbenchWhole() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SetFieldText(Field::Edit_Dateipfad,
+                          fixture.WriteFile(QStringLiteral("abc.txt"), "abc").toStdString());
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("SHA-512")));
+        // What `gpg --print-md SHA512 < abc.txt` prints: two lines, each with its newline.
+        const QString groups = QStringLiteral(
+            "DDAF35A1 93617ABA CC417349 AE204131 12E6FA4E 89A97EA2 0A9EEEE6 4B55D39A 2192992A\n"
+            " 274FC1A8 36BA3C23 A3FEEBBD 454D4423 643CE80E 2A9AC94F A54CA49F\n");
+        QGuiApplication::clipboard()->setText(groups);
+        form.File_Checksumme->clear();
+        form.File_Checksumme->setFocus();
+        QTest::keyClick(form.File_Checksumme, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.FieldText(Field::File_Checksumme), groups.toStdString());
+
+        QTest::mouseClick(form.Button_DateiVergleichen, Qt::LeftButton);
+        QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
+        QCOMPARE(fixture.runner.messages[0].text, QStringLiteral("The checksum match with the file"));
+        QCOMPARE(form.StatusText(), std::string("Reference-checksum successful created! (spaces ignored)"));
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("SHA-512"));
     }
 
     void unreadableFileIsReportedAndTheWindowGoesOn() {

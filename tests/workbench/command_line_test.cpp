@@ -190,6 +190,61 @@ TEST_F(CommandLineTest, TwoChecksumItemsCompareTwice) {
     EXPECT_TRUE(cli.Outcome().NoMatch);
 }
 
+// -checksum: compares a reference as pasted through the File page's Compare: its status, dialogs
+// and log lines are those of the window.
+TEST_F(CommandLineTest, ChecksumTakesReferencesAsPasted) {
+    const std::string path = folder.Write("abc.txt", "abc");
+    const std::string sha256 = Digest("SHA-256", "abc", FormatHex);
+    const std::string md5 = Digest("Message Digest 5", "abc", FormatHex);
+    const std::string created = "Reference-checksum successful created!";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> boxes;
+        std::string status;  // for a silent run: none
+        std::vector<std::string> log;
+        std::string selected;
+        bool otherType;
+    } cases[] = {
+        {{path, "-mode:SHA-256", "-checksum:" + sha256 + "\r\n"},
+         {"The checksum match with the file"},
+         created + " (spaces ignored)",
+         {},
+         "SHA-256",
+         false},
+        // A type in front is taken without the question.
+        {{path, "-checksum:sha256:" + sha256},
+         {"The checksum match with the file"},
+         created + " (type from \"sha256\")",
+         {},
+         "SHA-256",
+         false},
+        {{path, "-silent:", "-checksum:sha256:", md5},
+         {},
+         "",
+         {"14.12.2024: (OTHER) checksum do not match with checksumtype: SHA-256",
+          "14.12.2024: (FILEMODE - abc.txt) checksum matches with checksumtype: Message Digest 5"},
+         "Message Digest 5",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        port.MessageBoxes.clear();
+        port.Status.clear();
+        files.Files.clear();
+        Workbench& cli = Run(c.arguments, true);
+        std::vector<std::string> boxes;
+        for (const auto& box : port.MessageBoxes) {
+            boxes.push_back(box.Text);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(port.Status, c.status);
+        EXPECT_EQ(LogEntries(), c.log);
+        EXPECT_EQ(port.TypeEntry(port.SelectedType()), c.selected);
+        EXPECT_FALSE(cli.Outcome().Failed || cli.Outcome().NoMatch);
+        EXPECT_EQ(cli.Outcome().OtherTypeMatched, c.otherType);
+    }
+}
+
 TEST_F(CommandLineTest, SilentRunCreatesSavesAndExits) {
     const std::string path = folder.Write("report.txt", "report");
     const std::string sums = folder.Path() + "/report.chksum";

@@ -3,6 +3,7 @@
 // type and digest in the hash manager), also when the file cannot be opened, fails midway or
 // shrinks; and the one read is one long operation of the window.
 #include <algorithm>
+#include <cctype>
 #include <random>
 
 #include "hash/formats.h"
@@ -44,6 +45,7 @@ struct Scenario {
     std::string selected;  // empty for no selection
     bool german = false;
     std::vector<std::string> types = {};  // the type list; empty for the standard one
+    std::string matches = {};             // the type the search must select, where a row says
 };
 
 class TypeSearchTest : public WorkbenchTest {
@@ -94,6 +96,20 @@ std::string Rendering(const std::string& type, const std::string& path, int32_t 
     return FindHashType(type)->HashFile(path, formatId);
 }
 
+// A reference as pasted: in groups of eight, four to a line, the first half in lower case.
+std::string Pasted(std::string reference) {
+    std::string pasted;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        const char c = reference[i];
+        pasted +=
+            i < reference.size() / 2 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        if (i % 8 == 7) {
+            pasted += i % 32 == 31 ? "\n" : " ";
+        }
+    }
+    return pasted;
+}
+
 TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
     const std::string abc = folder.Write("abc.txt", "abc");
     const std::string big = folder.Write("big.bin", RandomBytes((2 << 20) + 3));
@@ -111,7 +127,8 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         return std::make_unique<FaultyStream>("/shrunk-at.bin", shrunk, 3 << 20, -1, true);
     };
     files.Streams["/faulty-at.bin"] = [] {
-        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7, true);
+        return std::make_unique<FaultyStream>("/faulty-at.bin", RandomBytes(3 << 20), 3 << 20, (1 << 20) + 7,
+                                              true);
     };
     MemoryStream shrunkStream(shrunk);
     const std::string shrunkXor32 = FindHashType("XOR-32")->HashStream(shrunkStream, 3 << 20, FormatHex);
@@ -135,7 +152,8 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a file that shrank while read", "/shrunk.bin", shrunkXor32, ""},
         // References of 128 bits or more: the first match ends the search.
         {"a late type whose slower namesakes come first", big, Rendering("SHA-256", big, FormatHex), ""},
-        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower), "SHA-256"},
+        {"the first type of its length", big, Rendering("Ripe Message Digest 256", big, FormatHexLower),
+         "SHA-256"},
         {"a match among the last", big, Rendering("BLAKE3", big, FormatMime64), "", true},
         {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
         {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
@@ -146,6 +164,43 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
          "",
          false,
          {"Tiger", "Message Digest 5", "Tiger", "no such type", "CRC-32"}},
+        // References as pasted: each type is compared as given, then as pasted.
+        {"a strong reference with its newline",
+         big,
+         Rendering("SHA-256", big, FormatHex) + "\n",
+         "",
+         false,
+         {},
+         "SHA-256"},
+        {"strong groups in mixed case",
+         big,
+         Pasted(Rendering("SHA-512", big, FormatHex)),
+         "Tiger",
+         true,
+         {},
+         "SHA-512"},
+        {"weak groups in mixed case",
+         big,
+         Pasted(Rendering("CRC-32", big, FormatHex)),
+         "",
+         false,
+         {},
+         "CRC-32"},
+        {"Base 64 over two lines",
+         big,
+         Rendering("Tiger", big, FormatMime64).insert(16, "\r\n"),
+         "Haval-192",
+         false,
+         {},
+         "Tiger"},
+        {"a name in front of another type's digest",
+         abc,
+         "sha256:" + Rendering("Message Digest 5", abc, FormatHex),
+         "",
+         false,
+         {},
+         "Message Digest 5"},
+        {"groups that match nothing", big, Pasted(std::string(64, 'A')), ""},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -163,6 +218,9 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         EXPECT_EQ(oneRead.error, reference.error);
         EXPECT_LE(oneRead.searchReads, 1);
         EXPECT_FALSE(reference.statuses.empty());
+        if (!s.matches.empty()) {
+            EXPECT_EQ(oneRead.selection, wb.FindTypeIndex(s.matches));
+        }
     }
 }
 

@@ -115,24 +115,28 @@ TEST_F(VerificationTest, TextThatWindows1252CannotHoldIsRefusedBeforeHashing) {
     EXPECT_TRUE(wb.Outcome().Failed);
 }
 
-// A reference matches when it equals one of the six renderings whole, byte for byte.
+// A reference matches when it equals one of the six renderings whole, byte for byte; hex in mixed
+// case and blanks around it match only as pasted, which the status says.
 TEST_F(VerificationTest, ReferenceMatchesOnlyAWholeRendering) {
     const std::string raw = ClassOf<THash_MD5>().HashText("abc", FormatCopy);
+    const std::string created = "Reference-checksum successful created!";
     struct Case {
         std::string reference;
         bool matches;
+        std::string status;
     } cases[] = {
-        {Windows1252ToUtf8(raw), true},  // the raw bytes, as the field shows them
-        {kMd5Abc, true},
-        {"900150983cd24fb0d6963f7d28e17f72", true},
-        {"kAFQmDzST7DWlj99KOF/cg==", true},
-        {EncodeDigest(raw, FormatUU), true},
-        {EncodeDigest(raw, FormatXX), true},
-        {"900150983cd24FB0D6963F7D28E17F72", false},
-        {std::string(" ") + kMd5Abc, false},
-        {std::string(kMd5Abc) + " ", false},
-        {"900150983CD24FB0D6963F7D28E17F7", false},
-        {"\u4E2D", false},
+        {Windows1252ToUtf8(raw), true, created},  // the raw bytes, as the field shows them
+        {kMd5Abc, true, created},
+        {"900150983cd24fb0d6963f7d28e17f72", true, created},
+        {"kAFQmDzST7DWlj99KOF/cg==", true, created},
+        {EncodeDigest(raw, FormatUU), true, created},
+        {EncodeDigest(raw, FormatXX), true, created},
+        {"900150983cd24FB0D6963F7D28E17F72", true, created + " (letter case ignored)"},
+        {std::string(" ") + kMd5Abc, true, created + " (spaces ignored)"},
+        {std::string(kMd5Abc) + " ", true, created + " (spaces ignored)"},
+        {"900150983CD24FB0D6963F7D28E17F7", false, created},
+        {"kafqmdzst7dwlj99kof/cg==", false, created},  // only hex is read without regard to case
+        {"\u4E2D", false, created},
     };
     for (Source source : {Source::Text, Source::File}) {
         for (const Case& c : cases) {
@@ -151,7 +155,7 @@ TEST_F(VerificationTest, ReferenceMatchesOnlyAWholeRendering) {
             } else {
                 EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMismatchEnglish});
             }
-            EXPECT_EQ(port.Status, "Reference-checksum successful created!");
+            EXPECT_EQ(port.Status, c.status);
             EXPECT_EQ(port.Selection, 1);
         }
     }
