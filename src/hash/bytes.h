@@ -31,6 +31,8 @@ inline void store_le64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 inline void store_be32(uint8_t* p, uint32_t v) { store_le32(p, __builtin_bswap32(v)); }
 
+inline void store_be64(uint8_t* p, uint64_t v) { store_le64(p, __builtin_bswap64(v)); }
+
 inline uint32_t byte_swap32(uint32_t v) { return __builtin_bswap32(v); }
 
 inline constexpr uint32_t rotl32(uint32_t v, int n) { return std::rotl(v, n); }

@@ -115,6 +115,11 @@ public:
     // Test hook: start the byte counter at a chosen value after Reset, so that the length field
     // of inputs of hundreds of MiB is tested in milliseconds. Types without a counter ignore it.
     virtual void SetByteCountForTest(int32_t /*byteCount*/) {}
+    // The same for types that count 64 bits; the others take the low 32 bits, which is where their
+    // own counter would stand after that many bytes.
+    virtual void SetByteCount64ForTest(int64_t byteCount) {
+        SetByteCountForTest(static_cast<int32_t>(byteCount));
+    }
 
 protected:
     virtual void Absorb(const uint8_t* data, int32_t length, uint8_t following) = 0;

@@ -92,6 +92,11 @@ THashClass FindHashTypeByDisplayName(std::string_view name) {
 }
 
 THashClass FindHashType(std::string_view name) {
+    // A display name exactly as written names its own type: "MD5", the published algorithm, is
+    // also the class-name suffix of the first 28's MD5, which "md5" and "THash_MD5" still find.
+    if (THashClass cls = FindHashTypeByDisplayName(name)) {
+        return cls;
+    }
     std::string_view query = AfterFirstUnderscore(name);
     for (const HashTypeEntry& entry : Entries()) {
         if (EqualIgnoringCase(ClassNameSuffix(entry.Class), query)) {

@@ -39,8 +39,9 @@ THashClass FindHashType(std::string_view name);
 THashClass FindHashTypeByDisplayName(std::string_view name);
 // The type of a short name ("MD5", "sha256", "B2"; see short_names.cpp), in any case.
 THashClass FindHashTypeByShortName(std::string_view name);
-// Any name a person may give a type: what FindHashType finds (class-name suffix, then display name,
-// in any case), else a short name. Nothing (nullptr) for a name that matches none of them.
+// Any name a person may give a type: a display name as written, else a short name, else what
+// FindHashType finds (class-name suffix, then display name, in any case). Nothing (nullptr) for a
+// name that matches none of them.
 THashClass FindHashTypeByAnyName(std::string_view name);
 // A short name and the display name of the type it selects.
 struct ShortName {

@@ -36,9 +36,7 @@ void THash_MD4::CompressFinalBlock() {
 
 void THash_MD4::Finish() {
     PadFinalBlock(0x80);
-    // Only the low 32 bits of the bit count: from 512 MiB on the digest departs from the
-    // published MD4/MD5/RIPEMD, and stored checksums depend on it.
-    store_le32(BlockBuffer + 56, BitCount32(ByteCount));
+    store_le64(BlockBuffer + 56, BitCountField());
     CompressFinalBlock();
 }
 

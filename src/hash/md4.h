@@ -20,7 +20,7 @@ public:
 
     // Loads all ten chaining words, whatever the digest size, for the descendants that need them.
     void Reset() override;
-    // The 0x80 marker, zeros, and the little-endian length (low 32 bits of the bit count only).
+    // The 0x80 marker, zeros, and the little-endian length field.
     void Finish() override;
     const uint8_t* DigestBytes() const override { return reinterpret_cast<const uint8_t*>(ChainState); }
     void SetByteCountForTest(int32_t byteCount) override { ByteCount = byteCount; }
@@ -29,6 +29,11 @@ protected:
     void Absorb(const uint8_t* data, int32_t length, uint8_t following) override;
     // Mixes count consecutive 64-byte blocks into ChainState.
     virtual void CompressBlocks(const uint8_t* blocks, size_t count);
+
+    // The length field of the final block. Only the low 32 bits of the bit count: from 512 MiB on
+    // the digests depart from the published MD4, MD5, SHA-1, RIPEMD and Tiger, and stored checksums
+    // depend on it. The published algorithms' types count all 64 bits (standard_length.h).
+    virtual uint64_t BitCountField() const { return BitCount32(ByteCount); }
 
     // Writes the marker byte after the data, zero-fills, and compresses first when the 8-byte
     // length field no longer fits; bytes 56..63 are then zero, ready for the length.

@@ -1,5 +1,6 @@
 // The checksum types in the order of the type list. The type search and its first match follow
-// this order, so it is part of the program's behaviour: further types come after the first 28.
+// this order, so it is part of the program's behaviour: further types come after the first 28,
+// and the published twins of the first ones (MD5, SHA-1, ...) come last.
 #include "hash/blake3.h"
 #include "hash/checksums.h"
 #include "hash/crc32c.h"
@@ -12,6 +13,7 @@
 #include "hash/sha.h"
 #include "hash/snefru.h"
 #include "hash/square.h"
+#include "hash/standard_digests.h"
 #include "hash/tiger.h"
 #include "hash/xxhash_digests.h"
 
@@ -69,6 +71,14 @@ void RegisterHashTypes() {
         {"XXH3-64", "Hash", &ClassOf<THash_XXH3_64>()},
         {"XXH3-128", "Hash", &ClassOf<THash_XXH3_128>()},
         {"CRC-32C", "Checksum", &ClassOf<THash_CRC32C>()},
+        {"MD4", "Hash", &ClassOf<THash_StandardMD4>()},
+        {"MD5", "Hash", &ClassOf<THash_StandardMD5>()},
+        {"SHA-1", "Hash", &ClassOf<THash_StandardSHA1>()},
+        {"RIPEMD-128", "Hash", &ClassOf<THash_StandardRipeMD128>()},
+        {"RIPEMD-160", "Hash", &ClassOf<THash_StandardRipeMD160>()},
+        {"RIPEMD-256", "Hash", &ClassOf<THash_StandardRipeMD256>()},
+        {"RIPEMD-320", "Hash", &ClassOf<THash_StandardRipeMD320>()},
+        {"Tiger-192", "Hash", &ClassOf<THash_StandardTiger>()},
     };
     for (const Row& row : rows) {
         AddHashType(row.Class, row.Name, row.Description);

@@ -103,9 +103,8 @@ void THash_SHA::CompressBlocks(const uint8_t* blocks, size_t count) {
 
 void THash_SHA::Finish() {
     PadFinalBlock(0x80);
-    // Bytes 56..59 stay zero: the length field carries only the low 32 bits of the bit count, so
-    // from 512 MiB on the digest departs from the standards; stored checksums depend on it.
-    store_be32(BlockBuffer + 60, BitCount32(ByteCount));
+    // Most significant byte first; for SHA and SHA-1 bytes 56..59 stay zero (see BitCountField).
+    store_be64(BlockBuffer + 56, BitCountField());
     CompressFinalBlock();
     for (size_t i = 0; i < 5; ++i) {
         ChainState[i] = byte_swap32(ChainState[i]);

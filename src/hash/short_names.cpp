@@ -11,27 +11,29 @@ namespace {
 
 // One row per short name. A display name written here in another form ("SHA-256") is a short
 // name too, so it is found in any case; the display names of the first 28 types are found exactly.
+// The names other tools give MD4, MD5, SHA-1, RIPEMD and Tiger select the published algorithms,
+// which those tools compute; the first 28 types' own display names still select those types.
 constexpr std::array kShortNames = {
-    ShortName{"MD4", "Message Digest 4"},
-    ShortName{"MD5", "Message Digest 5"},
+    ShortName{"MD4", "MD4"},
+    ShortName{"MD5", "MD5"},
     ShortName{"SHA", "Secure Hash Algorithm"},
     ShortName{"SHA0", "Secure Hash Algorithm"},
     ShortName{"SHA-0", "Secure Hash Algorithm"},
-    ShortName{"SHA1", "Secure Hash Algorithm 1"},
-    ShortName{"SHA-1", "Secure Hash Algorithm 1"},
-    ShortName{"RIPEMD128", "Ripe Message Digest 128"},
-    ShortName{"RIPEMD-128", "Ripe Message Digest 128"},
-    ShortName{"RMD128", "Ripe Message Digest 128"},
-    ShortName{"RIPEMD", "Ripe Message Digest 160"},
-    ShortName{"RIPEMD160", "Ripe Message Digest 160"},
-    ShortName{"RIPEMD-160", "Ripe Message Digest 160"},
-    ShortName{"RMD160", "Ripe Message Digest 160"},
-    ShortName{"RIPEMD256", "Ripe Message Digest 256"},
-    ShortName{"RIPEMD-256", "Ripe Message Digest 256"},
-    ShortName{"RMD256", "Ripe Message Digest 256"},
-    ShortName{"RIPEMD320", "Ripe Message Digest 320"},
-    ShortName{"RIPEMD-320", "Ripe Message Digest 320"},
-    ShortName{"RMD320", "Ripe Message Digest 320"},
+    ShortName{"SHA1", "SHA-1"},
+    ShortName{"SHA-1", "SHA-1"},
+    ShortName{"RIPEMD128", "RIPEMD-128"},
+    ShortName{"RIPEMD-128", "RIPEMD-128"},
+    ShortName{"RMD128", "RIPEMD-128"},
+    ShortName{"RIPEMD", "RIPEMD-160"},
+    ShortName{"RIPEMD160", "RIPEMD-160"},
+    ShortName{"RIPEMD-160", "RIPEMD-160"},
+    ShortName{"RMD160", "RIPEMD-160"},
+    ShortName{"RIPEMD256", "RIPEMD-256"},
+    ShortName{"RIPEMD-256", "RIPEMD-256"},
+    ShortName{"RMD256", "RIPEMD-256"},
+    ShortName{"RIPEMD320", "RIPEMD-320"},
+    ShortName{"RIPEMD-320", "RIPEMD-320"},
+    ShortName{"RMD320", "RIPEMD-320"},
     ShortName{"HAVAL128", "Haval-128"},
     ShortName{"HAVAL160", "Haval-160"},
     ShortName{"HAVAL192", "Haval-192"},
@@ -47,7 +49,9 @@ constexpr std::array kShortNames = {
     ShortName{"SNEFRU", "Snefru-256"},
     ShortName{"SNEFRU256", "Snefru-256"},
     ShortName{"SQUARE", "Square"},
-    ShortName{"TIGER", "Tiger"},
+    ShortName{"TIGER", "Tiger-192"},
+    ShortName{"TIGER192", "Tiger-192"},
+    ShortName{"TIGER-192", "Tiger-192"},
     ShortName{"XOR16", "XOR-16"},
     ShortName{"XOR32", "XOR-32"},
     ShortName{"CRC16-CCITT", "CRC-16 CCITT"},
@@ -112,8 +116,16 @@ THashClass FindHashTypeByShortName(std::string_view name) {
 }
 
 THashClass FindHashTypeByAnyName(std::string_view name) {
-    THashClass cls = FindHashType(name);
-    return cls != nullptr ? cls : FindHashTypeByShortName(name);
+    // A display name exactly as written first ("Tiger"), then a short name in any case ("tiger"),
+    // and only then the class names and display names in any case: "md5" is a class-name suffix
+    // of the first 28's MD5, but means the published MD5 wherever a person types it.
+    if (THashClass cls = FindHashTypeByDisplayName(name)) {
+        return cls;
+    }
+    if (THashClass cls = FindHashTypeByShortName(name)) {
+        return cls;
+    }
+    return FindHashType(name);
 }
 
 std::span<const ShortName> ShortNameTable() { return kShortNames; }

@@ -1,5 +1,6 @@
 #include "hash/tiger.h"
 
+#include "hash/standard_digests.h"
 #include "hash/tiger_tables.h"
 
 namespace quandrel {
@@ -56,6 +57,15 @@ inline uint64_t ShiftRightArithmetic23(uint64_t v) {
     return static_cast<uint64_t>(static_cast<int64_t>(v) >> 23);
 }
 
+// The published Tiger shifts in zeros.
+inline uint64_t ShiftRightLogical23(uint64_t v) { return v >> 23; }
+
+template <bool kArithmeticShift>
+inline uint64_t ShiftRight23(uint64_t v) {
+    return kArithmeticShift ? ShiftRightArithmetic23(v) : ShiftRightLogical23(v);
+}
+
+template <bool kArithmeticShift>
 inline void KeySchedule(uint64_t (&x)[8]) {
     x[0] -= x[7] ^ 0xA5A5A5A5A5A5A5A5;
     x[1] ^= x[0];
@@ -63,19 +73,53 @@ inline void KeySchedule(uint64_t (&x)[8]) {
     x[3] -= x[2] ^ (~x[1] << 19);
     x[4] ^= x[3];
     x[5] += x[4];
-    // An arithmetic shift here and in the second one below, where the published Tiger shifts in
-    // zeros: the digest departs from it whenever a shifted value has bit 63 set. Stored Tiger
-    // checksums depend on it.
-    x[6] -= x[5] ^ ShiftRightArithmetic23(~x[4]);
+    // THash_Tiger shifts arithmetically here and in the second one below, where the published
+    // Tiger shifts in zeros: its digest departs whenever a shifted value has bit 63 set. Stored
+    // Tiger checksums depend on it.
+    x[6] -= x[5] ^ ShiftRight23<kArithmeticShift>(~x[4]);
     x[7] ^= x[6];
     x[0] += x[7];
     x[1] -= x[0] ^ (~x[7] << 19);
     x[2] ^= x[1];
     x[3] += x[2];
-    x[4] -= x[3] ^ ShiftRightArithmetic23(~x[2]);
+    x[4] -= x[3] ^ ShiftRight23<kArithmeticShift>(~x[2]);
     x[5] ^= x[4];
     x[6] += x[5];
     x[7] -= x[6] ^ 0x0123456789ABCDEF;
+}
+
+// Mixes count blocks into the registers a, b, c held in chainState words 1-6.
+template <bool kArithmeticShift>
+void CompressTiger(uint32_t* chainState, const uint8_t* blocks, size_t count, int32_t passCount) {
+    uint64_t a = Register(chainState + 0), b = Register(chainState + 2), c = Register(chainState + 4);
+    for (; count > 0; --count, blocks += THash_MD4::kBlockSize) {
+        uint64_t x[8];
+        for (int i = 0; i < 8; ++i) {
+            x[i] = load_le64(blocks + 8 * i);
+        }
+        const uint64_t a0 = a, b0 = b, c0 = c;
+        Pass<5>(a, b, c, x);
+        KeySchedule<kArithmeticShift>(x);
+        Pass<7>(c, a, b, x);
+        KeySchedule<kArithmeticShift>(x);
+        Pass<9>(b, c, a, x);
+        // Further passes, each with the roles turned once more: (a, b, c) = (c, a, b). Three
+        // turns restore them, so after the third pass the names hold their own registers again.
+        for (int pass = 3; pass < passCount; ++pass) {
+            KeySchedule<kArithmeticShift>(x);
+            Pass<9>(a, b, c, x);
+            const uint64_t previousA = a;
+            a = c;
+            c = b;
+            b = previousA;
+        }
+        a ^= a0;
+        b -= b0;
+        c += c0;
+    }
+    StoreRegister(chainState + 0, a);
+    StoreRegister(chainState + 2, b);
+    StoreRegister(chainState + 4, c);
 }
 
 }  // namespace
@@ -92,42 +136,16 @@ void THash_Tiger::Reset() {
 }
 
 void THash_Tiger::CompressBlocks(const uint8_t* blocks, size_t count) {
-    uint64_t a = Register(ChainState + 0), b = Register(ChainState + 2), c = Register(ChainState + 4);
-    for (; count > 0; --count, blocks += kBlockSize) {
-        uint64_t x[8];
-        for (int i = 0; i < 8; ++i) {
-            x[i] = load_le64(blocks + 8 * i);
-        }
-        const uint64_t a0 = a, b0 = b, c0 = c;
-        Pass<5>(a, b, c, x);
-        KeySchedule(x);
-        Pass<7>(c, a, b, x);
-        KeySchedule(x);
-        Pass<9>(b, c, a, x);
-        // Further passes, each with the roles turned once more: (a, b, c) = (c, a, b). Three
-        // turns restore them, so after the third pass the names hold their own registers again.
-        for (int pass = 3; pass < PassCount; ++pass) {
-            KeySchedule(x);
-            Pass<9>(a, b, c, x);
-            const uint64_t previousA = a;
-            a = c;
-            c = b;
-            b = previousA;
-        }
-        a ^= a0;
-        b -= b0;
-        c += c0;
-    }
-    StoreRegister(ChainState + 0, a);
-    StoreRegister(ChainState + 2, b);
-    StoreRegister(ChainState + 4, c);
+    CompressTiger<true>(ChainState, blocks, count, PassCount);
+}
+
+void THash_StandardTiger::CompressBlocks(const uint8_t* blocks, size_t count) {
+    CompressTiger<false>(ChainState, blocks, count, PassCount);
 }
 
 void THash_Tiger::Finish() {
     PadFinalBlock(0x01);
-    // Only the low 32 bits of the bit count, as in the block base: from 512 MiB on the digest
-    // departs from the published Tiger's 64-bit count.
-    store_le32(BlockBuffer + 56, BitCount32(ByteCount));
+    store_le64(BlockBuffer + 56, BitCountField());
     CompressFinalBlock();
 }
 

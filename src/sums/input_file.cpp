@@ -72,7 +72,8 @@ OpenedInput OpenInput(const std::string& path, bool regularOnly) {
         struct stat st {};
         const bool regular = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
         opened.Stream = std::make_unique<DescriptorStream>(STDIN_FILENO, false, regular);
-        opened.Size = opened.Stream->Size();
+        // Read to its end from where it stands, whatever its size said.
+        opened.Size = -1;
         return opened;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));

@@ -20,14 +20,25 @@ struct BsdTagRow {
     const char* ClassSuffix;
 };
 constexpr BsdTagRow kBsdTags[] = {
-    {"MD4", "MD4"},
-    {"MD5", "MD5"},
-    {"SHA1", "SHA1"},
-    {"RIPEMD128", "RipeMD128"},
-    {"RIPEMD160", "RipeMD160"},
-    {"RIPEMD256", "RipeMD256"},
-    {"RIPEMD320", "RipeMD320"},
-    {"TIGER", "Tiger"},
+    {"MD4", "StandardMD4"},
+    {"MD5", "StandardMD5"},
+    {"SHA1", "StandardSHA1"},
+    {"RIPEMD128", "StandardRipeMD128"},
+    {"RIPEMD160", "StandardRipeMD160"},
+    {"RIPEMD256", "StandardRipeMD256"},
+    {"RIPEMD320", "StandardRipeMD320"},
+    {"TIGER", "StandardTiger"},
+    // The tags above mean the published algorithms, as every other program writes them; the twins
+    // among the first 28 are tagged with their class names, which no other program writes and
+    // which read back through the class-name lookup.
+    {"THash_MD4", "MD4"},
+    {"THash_MD5", "MD5"},
+    {"THash_SHA1", "SHA1"},
+    {"THash_RipeMD128", "RipeMD128"},
+    {"THash_RipeMD160", "RipeMD160"},
+    {"THash_RipeMD256", "RipeMD256"},
+    {"THash_RipeMD320", "RipeMD320"},
+    {"THash_Tiger", "Tiger"},
     {"CRC32", "CRC32"},
     {"BLAKE2b", "BLAKE2b512"},
     {"BLAKE2s", "BLAKE2s256"},

@@ -17,14 +17,28 @@ struct LongOption {
 
 // Codes for the long options without a short form.
 constexpr char kTag = 1, kUntagged = 2, kQuiet = 3, kStatus = 4, kIgnoreMissing = 5, kStrict = 6, kHelp = 7,
-               kVersion = 8;
+               kVersion = 8, kRequireSignature = 9, kKey = 10, kKeyring = 11, kSignature = 12;
 
 constexpr LongOption kLongOptions[] = {
-    {"algorithm", 'a', true},   {"check", 'c', false},      {"binary", 'b', false},
-    {"text", 't', false},       {"recursive", 'r', false},  {"zero", 'z', false},
-    {"warn", 'w', false},       {"tag", kTag, false},       {"untagged", kUntagged, false},
-    {"quiet", kQuiet, false},   {"status", kStatus, false}, {"ignore-missing", kIgnoreMissing, false},
-    {"strict", kStrict, false}, {"help", kHelp, false},     {"version", kVersion, false},
+    {"algorithm", 'a', true},
+    {"check", 'c', false},
+    {"binary", 'b', false},
+    {"text", 't', false},
+    {"recursive", 'r', false},
+    {"zero", 'z', false},
+    {"warn", 'w', false},
+    {"tag", kTag, false},
+    {"untagged", kUntagged, false},
+    {"quiet", kQuiet, false},
+    {"status", kStatus, false},
+    {"ignore-missing", kIgnoreMissing, false},
+    {"strict", kStrict, false},
+    {"help", kHelp, false},
+    {"version", kVersion, false},
+    {"require-signature", kRequireSignature, false},
+    {"key", kKey, true},
+    {"keyring", kKeyring, true},
+    {"signature", kSignature, true},
     {"length", 'l', true},
 };
 
@@ -95,6 +109,18 @@ std::string Apply(char option, const std::string& argument, SumsOptions& o) {
             break;
         case kVersion:
             o.Version = true;
+            break;
+        case kRequireSignature:
+            o.RequireSignature = true;
+            break;
+        case kKey:
+            o.Key = argument;
+            break;
+        case kKeyring:
+            o.Signature.Keyring = argument;
+            break;
+        case kSignature:
+            o.Signature.SignatureFile = argument;
             break;
     }
     return {};
@@ -169,6 +195,10 @@ std::string CheckCombination(const SumsOptions& o, bool tagGiven, bool modeGiven
     }
     if (o.Strict) {
         return "the --strict option is meaningful only when verifying checksums";
+    }
+    if (o.RequireSignature || !o.Key.empty() || !o.Signature.Keyring.empty() ||
+        !o.Signature.SignatureFile.empty()) {
+        return "the signature options are meaningful only when verifying checksums";
     }
     if (o.Classes.empty()) {
         return "no checksum type given; name one with -a, for example -a sha256";

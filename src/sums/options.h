@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hash/hash.h"
+#include "signatures/signed_list.h"
 
 namespace quandrel::sums {
 
@@ -26,6 +27,10 @@ struct SumsOptions {
     bool Warn = false;
     bool Help = false;
     bool Version = false;
+    // Signed lists: anything but a good signature (by Key, when given) fails the list.
+    bool RequireSignature = false;
+    std::string Key;
+    signatures::SignatureOptions Signature;
     std::vector<std::string> Operands;  // files, folders or lists
 };
 

@@ -1,5 +1,6 @@
 #include "sums/ordered_hasher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -7,6 +8,18 @@
 #include "hash/turns.h"
 
 namespace quandrel::sums {
+
+namespace {
+
+constexpr int64_t kToItsEnd = std::numeric_limits<int64_t>::max();
+
+// Whether the stream holds a byte after the `hashed` bytes read from `start`.
+bool ContinuesAfter(TStream& stream, int64_t start, int64_t hashed) {
+    uint8_t byte = 0;
+    return (stream.ReadsAtOffsets() ? stream.ReadAt(&byte, 1, start + hashed) : stream.Read(&byte, 1)) > 0;
+}
+
+}  // namespace
 
 OrderedHasher::OrderedHasher(Opener opener, int threads, size_t window, Deliver deliver)
     : m_opener(std::move(opener)), m_window(std::max<size_t>(window, 1)), m_deliver(std::move(deliver)) {
@@ -66,14 +79,12 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         outcome.Error = input.Error;
         return outcome;
     }
-    outcome.Size = input.Size;
-    const int64_t size = input.Size >= 0 ? input.Size : std::numeric_limits<int64_t>::max();
     int64_t counted = 0;
     auto count = [&](int64_t done) {
         m_bytes.fetch_add(done - counted, std::memory_order_relaxed);
         counted = done;
     };
-    try {
+    auto hashUpTo = [&](int64_t size) {
         if (job.Classes.size() == 1) {
             std::unique_ptr<THash> hash = job.Classes.front()->Create();
             hash->Reset();
@@ -89,6 +100,24 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
         } else {
             outcome.Digests = HashStreamWithEach(*input.Stream, size, job.Classes, HashThreadCount(),
                                                  [&](int64_t current, int64_t) { count(current); });
+        }
+    };
+    try {
+        // Every file is read to its end, as the coreutils programs read it: one that grows while
+        // it is hashed is read to where it ends then, and one whose size the system does not tell
+        // (/proc/version has a size of 0) is read whole. The size at open lets a file that stays
+        // as it was be read as before, in buffers of its size and on two threads when large; a
+        // file found longer afterwards is hashed once more, to its end. (A search that ended at a
+        // match has its digest of the whole size; a file that shrank ends where it ended.)
+        const int64_t start = input.Stream->ReadsAtOffsets() ? input.Stream->Position() : 0;
+        outcome.Size = input.Size;
+        hashUpTo(input.Size >= 0 ? input.Size : kToItsEnd);
+        if (input.Size >= 0 && ContinuesAfter(*input.Stream, start, input.Size)) {
+            outcome.Size = -1;
+            count(0);
+            outcome.Digests.clear();
+            input.Stream->SeekToStart();
+            hashUpTo(kToItsEnd);
         }
     } catch (const ReadFailure& failure) {
         outcome.Error = failure.Error;

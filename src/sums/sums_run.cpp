@@ -1,6 +1,7 @@
 #include "sums/sums_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,8 @@
 #include "sums/options.h"
 #include "sums/ordered_hasher.h"
 #include "sums/progress_line.h"
+#include "sums/signed_check.h"
+#include "sums/whole_lines.h"
 
 namespace quandrel::sums {
 
@@ -30,26 +33,45 @@ namespace {
 // large file holds up the output.
 constexpr size_t kWindowPerThread = 16;
 
+// Standard output is written in batches of about this size, always of whole lines.
+constexpr size_t kOutputBatch = 4096;
+
 // What stands between the runs and the two output streams: messages in order, the progress line
-// erased before anything else is written.
+// erased before anything else is written, standard output in whole lines only (see whole_lines.h).
 class Reporter {
 public:
-    Reporter(SumsIo& io) : m_io(io), m_progress(io.Progress) {}
+    Reporter(SumsIo& io) : m_io(io), m_progress(io.Progress), m_lineByLine(::isatty(::fileno(io.Out)) == 1) {}
+    ~Reporter() { Flush(); }
+    Reporter(const Reporter&) = delete;
+    Reporter& operator=(const Reporter&) = delete;
 
     void Error(const std::string& text) {
         m_progress.Erase();
         std::fprintf(m_io.Err, "%s: %s\n", m_io.ProgramName.c_str(), text.c_str());
     }
+    // text: whole lines.
     void Out(const std::string& text) {
         m_progress.Erase();
-        std::fwrite(text.data(), 1, text.size(), m_io.Out);
+        m_pending += text;
+        if (m_lineByLine || m_pending.size() >= kOutputBatch) {
+            Flush();
+        }
+    }
+    void Flush() {
+        if (!m_pending.empty()) {
+            errno = 0;
+            if (!WriteWholeLines(m_io.Out, m_pending) && m_io.OutputError == 0) {
+                m_io.OutputError = errno != 0 ? errno : EIO;
+            }
+            m_pending.clear();
+        }
     }
     // Redraws the progress line at most five times a second.
     void Tick(const OrderedHasher& hasher) {
         const auto now = ProgressLine::Clock::now();
         if (m_io.Progress != nullptr && now - m_lastTick >= std::chrono::milliseconds(200)) {
             m_lastTick = now;
-            std::fflush(m_io.Out);
+            Flush();
             m_progress.Show(hasher.FilesDone(), hasher.BytesDone());
         }
     }
@@ -59,6 +81,8 @@ private:
     SumsIo& m_io;
     ProgressLine m_progress;
     ProgressLine::Clock::time_point m_lastTick{};
+    const bool m_lineByLine;  // a terminal sees each line as it comes
+    std::string m_pending;
 };
 
 int Threads(const SumsIo& io) { return io.Threads > 0 ? io.Threads : HashThreadCount(); }
@@ -129,7 +153,11 @@ public:
         });
         OrderedHasher hasher(m_io.Open, Threads(m_io), kWindowPerThread * Threads(m_io),
                              [this](HashOutcome&& outcome) { Deliver(std::move(outcome)); });
-        hasher.OnWait = [&] { m_report.Tick(hasher); };
+        // While the output waits for a slow file, the lines before it are out.
+        hasher.OnWait = [&] {
+            m_report.Flush();
+            m_report.Tick(hasher);
+        };
         m_hasher = &hasher;
         for (const std::string& operand : operands) {
             struct stat st {};
@@ -294,6 +322,17 @@ private:
             m_report.Error(QuotedName(list) + ": " + ErrorText(input.Error));
             return false;
         }
+        std::unique_ptr<TStream> listText;
+        try {
+            listText = OpenListToCheck(list, std::move(input.Stream), m_options,
+                                       [this](const std::string& text) { m_report.Error(text); });
+        } catch (const ReadFailure& failure) {
+            m_report.Error(QuotedName(list) + ": " + ErrorText(failure.Error));
+            return false;
+        }
+        if (!listText) {
+            return false;
+        }
         const ListSetup setup(list, m_options);
         const std::string typeWord = setup.Format.Fixed != nullptr ? BsdTag(setup.Format.Fixed) + " " : "";
 
@@ -301,9 +340,13 @@ private:
         m_counts = &counts;
         OrderedHasher hasher(m_io.Open, Threads(m_io), kWindowPerThread * Threads(m_io),
                              [this](HashOutcome&& outcome) { Deliver(std::move(outcome)); });
-        hasher.OnWait = [&] { m_report.Tick(hasher); };
+        // While the output waits for a slow file, the lines before it are out.
+        hasher.OnWait = [&] {
+            m_report.Flush();
+            m_report.Tick(hasher);
+        };
         m_hasher = &hasher;
-        ListReader reader(*input.Stream, setup.Format);
+        ListReader reader(*listText, setup.Format);
         try {
             for (ListLine line; reader.Next(line);) {
                 std::vector<THashClass> classes;
@@ -486,9 +529,13 @@ int RunSums(const std::vector<std::string>& arguments, SumsIo& io) {
         std::fprintf(io.Out, "Quandrel %s\n", QUANDREL_VERSION);
         return 0;
     }
+    if (io.Out == stdout) {
+        HoldEndingSignalsDuringWrites();
+    }
     int status = options.Check ? CheckRun(options, io).Run() : CreateRun(options, io).Run();
-    if (std::fflush(io.Out) != 0 || std::ferror(io.Out)) {
-        std::fprintf(io.Err, "%s: write error: %s\n", io.ProgramName.c_str(), std::strerror(errno));
+    if (std::fflush(io.Out) != 0 || std::ferror(io.Out) || io.OutputError != 0) {
+        std::fprintf(io.Err, "%s: write error: %s\n", io.ProgramName.c_str(),
+                     std::strerror(io.OutputError != 0 ? io.OutputError : errno));
         status = 1;
     }
     return status;

@@ -19,7 +19,8 @@ struct SumsIo {
     Opener Open = OpenInput;
     int Threads = 0;  // 0: one per core
     std::string ProgramName = "quandrel";
-    std::string Usage;  // what --help prints
+    std::string Usage;    // what --help prints
+    int OutputError = 0;  // errno of a failed write to Out, 0 while none failed
 };
 
 // Runs the command line (without the program name). The registries must be filled.

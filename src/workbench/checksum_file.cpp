@@ -199,6 +199,10 @@ bool Workbench::WithStatus(const StatusTexts& texts, const std::function<bool()>
     ShowStatus(texts.Working);
     const bool done = operation();
     ShowStatus(done ? texts.Done : texts.Failed);
+    if (m_signatureStatus) {
+        ShowStatus(m_signatureStatus->first, m_signatureStatus->second);
+        m_signatureStatus.reset();
+    }
     return done;
 }
 

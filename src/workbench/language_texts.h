@@ -85,6 +85,18 @@ enum class MessageId {
     ListHasNoLine,      // %1: the list, %2: the file
     ListTypeNotListed,  // %1: the list, %2: the type's name
     ListUnreadable,     // %1: the list, %2: the line, %3: the type's tag, %4: its hex digits
+    // The signature of a loaded list.
+    SignatureBad,         // %1: the list, %2: the signature file
+    SignatureKeyMissing,  // %1: the list, %2: the key, %3: how to get it
+    SignatureKeyExpired,  // %1: the list, %2: the key
+    SignatureKeyRevoked,  // %1: the list, %2: the key
+    SignatureNotChecked,  // %1: the list, %2: why
+    SignatureGoodStatus,  // %1: the signer, %2: the key, %3: how the key is known
+    SignatureCertified,
+    SignatureKeyPresent,
+    SignatureKeyFile,
+    SignatureNotAuthenticatedStatus,
+    SignatureBadStatus,
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
     Count

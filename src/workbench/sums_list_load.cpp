@@ -2,6 +2,7 @@
 // no [Info] section but reads as a list of checksums.
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "signatures/signed_list.h"
 #include "sums/list_lookup.h"
 #include "sums/list_types.h"
 #include "workbench/ini_store.h"
@@ -15,12 +16,19 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
         return std::nullopt;
     }
     const std::string file = m_port.FieldText(Field::Edit_Dateipfad);
+    const std::string shownList = BytesToUtf8Lossy(name);
     sums::ListLookup found;
     {
-        std::unique_ptr<TStream> stream = m_files.OpenForReading(name);
-        found = sums::FindListEntry(*stream, name, file);
+        // The list is read once: its signed text is what is looked up.
+        signatures::SignedList list = signatures::OpenSignedList(name, m_files.OpenForReading(name), {});
+        if (list.Signed && !ReportListSignature(shownList, list.Verdict)) {
+            return false;
+        }
+        found = sums::FindListEntry(*list.Stream, name, file);
+        if (!found.IsList) {
+            m_signatureStatus.reset();
+        }
     }
-    const std::string shownList = BytesToUtf8Lossy(name);
     if (!found.IsList) {
         // A file named as a list of one type (x.sha256, MD5SUMS) without a line of it: say where
         // it went wrong instead of the checksum file's version message.
@@ -36,11 +44,13 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
         return false;
     }
     if (file.empty()) {
+        m_signatureStatus.reset();
         ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});
         WriteErrorLog("other", "Can´t open checksum-list: no file chosen");
         return false;
     }
     if (!found.Found) {
+        m_signatureStatus.reset();
         const std::string shownFile = BytesToUtf8Lossy(file);
         ShowMessageBox(MessageId::ListHasNoLine, mtError, Buttons::Ok, {shownList, shownFile});
         WriteErrorLog("other", "Can´t open checksum-list: no line for the file " + shownFile);

@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hash/hash_manager.h"
+#include "signatures/verdict.h"
 #include "workbench/digest_reuse.h"
 #include "workbench/file_access.h"
 #include "workbench/language_texts.h"
@@ -230,6 +232,9 @@ private:
     // Loads the line of the current file from a sums list; nothing when the file is an INI
     // checksum file or no list at all, which then go the usual way.
     std::optional<bool> LoadSumsList(const std::string& name);
+    // Says what the signature of a loaded list found: a message box for anything but a good one,
+    // and the status shown once the load is over. False when the list must not be loaded.
+    bool ReportListSignature(const std::string& shownList, const signatures::Verdict& verdict);
 
     TProgramConfig Config;
     THashManager hm1;
@@ -242,6 +247,8 @@ private:
     DigestReuse m_reuse;
     bool m_closeRequested = false;
     bool m_configTooLargeReported = false;
+    // The status a list's signature leaves after its load (German, English).
+    std::optional<std::pair<std::string, std::string>> m_signatureStatus;
 };
 
 }  // namespace quandrel

@@ -15,21 +15,24 @@ namespace {
 TEST(Registry, TypeListInItsOrder) {
     std::vector<HashTypeItem> list{{"already there", nullptr}};
     FillHashTypeList(list);
-    // The 28 first types, then the further ones.
-    ASSERT_EQ(list.size(), 46u);
+    // The 28 first types, then the further ones, then the published twins of the first ones.
+    ASSERT_EQ(list.size(), 54u);
     EXPECT_EQ(list[0].Name, "already there");
     EXPECT_EQ(list[1].Name, "Message Digest 4");
     EXPECT_EQ(list[28].Name, "CRC-32");
     EXPECT_EQ(list[29].Name, "SHA-224");
     EXPECT_EQ(list[41].Name, "BLAKE3");
     EXPECT_EQ(list[45].Name, "CRC-32C");
+    EXPECT_EQ(list[46].Name, "MD4");
+    EXPECT_EQ(list[48].Name, "SHA-1");
+    EXPECT_EQ(list[53].Name, "Tiger-192");
     for (size_t i = 1; i < list.size(); ++i) {
         EXPECT_EQ(FindHashType(list[i].Name), list[i].Class) << list[i].Name;
         EXPECT_EQ(HashTypeName(list[i].Class), list[i].Name);
     }
 }
 
-TEST(Registry, FindsByClassNameSuffixFirstThenDisplayName) {
+TEST(Registry, FindsByExactDisplayNameThenClassNameSuffixThenDisplayName) {
     struct Case {
         const char* query;
         const char* className;  // nullptr: nothing found
@@ -37,6 +40,10 @@ TEST(Registry, FindsByClassNameSuffixFirstThenDisplayName) {
         {"md5", "THash_MD5"},
         {"THash_MD5", "THash_MD5"},
         {"Message Digest 5", "THash_MD5"},
+        // A display name exactly as written comes first: "MD5" is the published MD5's.
+        {"MD5", "THash_StandardMD5"},
+        {"tiger", "THash_Tiger"},
+        {"Tiger-192", "THash_StandardTiger"},
         {"message digest 5", "THash_MD5"},
         {"THash_CRC16_CCITT", "THash_CRC16_CCITT"},
         {"crc-16 standard", "Thash_CRC16_Standard"},

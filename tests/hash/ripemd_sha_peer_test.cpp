@@ -1,10 +1,11 @@
 // MD4, MD5, the RIPEMD family and SHA-1 against independent peer libraries (libmhash, OpenSSL) on
-// random inputs, each hashed in one call and in uneven pieces. SHA has no peer; its vectors and the
-// schedule test below cover it.
+// random inputs, each hashed in one call and in uneven pieces; the same for the published twins
+// (and the published Tiger). SHA has no peer; its vectors and the schedule test below cover it.
 #include <gtest/gtest.h>
 #include <mhash.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "hash/md4.h"
 #include "hash/ripemd.h"
 #include "hash/sha.h"
+#include "hash/standard_digests.h"
 #include "vector_file.h"
 
 using namespace quandrel;
@@ -29,6 +31,17 @@ std::string MhashDigest(hashid id, const std::string& data) {
     auto* out = static_cast<unsigned char*>(mhash_end(td));
     std::string digest(reinterpret_cast<const char*>(out), mhash_get_block_size(id));
     mhash_free(out);
+    return digest;
+}
+
+// libmhash writes each 64-bit word of Tiger most significant byte first; the byte string form
+// reverses every group of eight.
+std::string MhashTiger(const std::string& data) {
+    std::string digest = MhashDigest(MHASH_TIGER, data);
+    for (size_t word = 0; word + 8 <= digest.size(); word += 8) {
+        std::reverse(digest.begin() + static_cast<std::ptrdiff_t>(word),
+                     digest.begin() + static_cast<std::ptrdiff_t>(word + 8));
+    }
     return digest;
 }
 
@@ -58,6 +71,14 @@ std::vector<PeerCase> PeerCases() {
         {"RipeMD256", &ClassOf<THash_RipeMD256>(), mhash(MHASH_RIPEMD256)},
         {"RipeMD320", &ClassOf<THash_RipeMD320>(), mhash(MHASH_RIPEMD320)},
         {"SHA1", &ClassOf<THash_SHA1>(), OpensslSha1},
+        {"StandardMD4", &ClassOf<THash_StandardMD4>(), mhash(MHASH_MD4)},
+        {"StandardMD5", &ClassOf<THash_StandardMD5>(), mhash(MHASH_MD5)},
+        {"StandardRipeMD128", &ClassOf<THash_StandardRipeMD128>(), mhash(MHASH_RIPEMD128)},
+        {"StandardRipeMD160", &ClassOf<THash_StandardRipeMD160>(), mhash(MHASH_RIPEMD160)},
+        {"StandardRipeMD256", &ClassOf<THash_StandardRipeMD256>(), mhash(MHASH_RIPEMD256)},
+        {"StandardRipeMD320", &ClassOf<THash_StandardRipeMD320>(), mhash(MHASH_RIPEMD320)},
+        {"StandardSHA1", &ClassOf<THash_StandardSHA1>(), OpensslSha1},
+        {"StandardTiger", &ClassOf<THash_StandardTiger>(), MhashTiger},
     };
 }
 

@@ -25,6 +25,8 @@ const std::string kSha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
 
 TEST_F(ListLineTest, ReadsEveryForm) {
     THashClass md5 = FindHashType("Message Digest 5");
+    // What other programs' tags mean: the published algorithms.
+    THashClass publishedMd5 = FindHashType("MD5");
     THashClass crc32 = FindHashType("CRC-32");
     using K = ListLine::Kind;
     struct Case {
@@ -47,10 +49,11 @@ TEST_F(ListLineTest, ReadsEveryForm) {
         {"wrong length for the type", md5, false, kSha1 + "  x", K::Malformed, "", nullptr},
         {"no name", md5, false, kMd5 + " ", K::Malformed, "", nullptr},
         {"leading blanks", md5, false, " \t" + kMd5 + "  x", K::Entry, "x", md5},
-        {"BSD tag", nullptr, false, "MD5 (a (1).txt) = " + kMd5, K::Entry, "a (1).txt", md5},
+        {"BSD tag", nullptr, false, "MD5 (a (1).txt) = " + kMd5, K::Entry, "a (1).txt", publishedMd5},
         {"BSD tag beats the list's type", crc32, false, "SHA1 (x) = " + kSha1, K::Entry, "x",
-         FindHashType("Secure Hash Algorithm 1")},
-        {"BSD tag, escaped", nullptr, false, "\\MD5 (a\\nb) = " + kMd5, K::Entry, "a\nb", md5},
+         FindHashType("SHA-1")},
+        {"BSD tag, escaped", nullptr, false, "\\MD5 (a\\nb) = " + kMd5, K::Entry, "a\nb", publishedMd5},
+        {"BSD tag of the first 28's MD5", nullptr, false, "THash_MD5 (x) = " + kMd5, K::Entry, "x", md5},
         {"BSD tag, short hex", nullptr, false, "MD5 (x) = 9001", K::Malformed, "", nullptr},
         {"BSD tag of no type", nullptr, false, "NOPE (x) = " + kMd5, K::Malformed, "", nullptr},
         {"no type: any even length", nullptr, false, kSha1 + "  x", K::Entry, "x", nullptr},
@@ -100,12 +103,10 @@ TEST_F(ListLineTest, ListNamesGiveTheType) {
         const char* type;  // display name, or empty for none
         bool sfv;
     } cases[] = {
-        {"/d/MD5SUMS", "Message Digest 5", false},     {"SHA1SUMS.txt", "Secure Hash Algorithm 1", false},
-        {"x/report.md5", "Message Digest 5", false},   {"a.sha1sum", "Secure Hash Algorithm 1", false},
-        {"md5sum.txt", "Message Digest 5", false},     {"disc.sfv", "CRC-32", true},
-        {"files.SFV", "CRC-32", true},                 {"tiger.txt", "", false},
-        {"checksums", "", false},                      {"list.txt", "", false},
-        {"/a.md5/list", "", false},
+        {"/d/MD5SUMS", "MD5", false},  {"SHA1SUMS.txt", "SHA-1", false}, {"x/report.md5", "MD5", false},
+        {"a.sha1sum", "SHA-1", false}, {"md5sum.txt", "MD5", false},     {"x.rmd160", "RIPEMD-160", false},
+        {"disc.sfv", "CRC-32", true},  {"files.SFV", "CRC-32", true},    {"tiger.txt", "", false},
+        {"checksums", "", false},      {"list.txt", "", false},          {"/a.md5/list", "", false},
     };
     for (const Case& c : cases) {
         const ListNameHint hint = HintOfListName(c.path);

@@ -18,16 +18,19 @@ using namespace quandrel::sums;
 
 namespace {
 
-// Files in memory; a file may fail after its first bytes, or take its time.
+// Files in memory; a file may fail after its first bytes, or take its time, or grow once it has
+// been read to its end, or tell a size other than its own when it is opened (-1: its own).
 struct FakeFile {
     std::string Content;
     bool FailMidway = false;
     int DelayMs = 0;
+    std::string Growth = {};
+    int64_t SizeAtOpen = -1;
 };
 
 class FakeStream : public TStream {
 public:
-    explicit FakeStream(const FakeFile& file) : m_file(file) {}
+    explicit FakeStream(FakeFile& file) : m_file(file) {}
     int64_t Size() override { return static_cast<int64_t>(m_file.Content.size()); }
     void SeekToStart() override { m_position = 0; }
     int64_t Read(uint8_t* buffer, int64_t count) override {
@@ -41,11 +44,15 @@ public:
         const size_t n = std::min<size_t>({static_cast<size_t>(count), 4096, m_file.Content.size() - m_position});
         std::copy_n(m_file.Content.data() + m_position, n, buffer);
         m_position += n;
+        if (m_position == m_file.Content.size()) {
+            m_file.Content += m_file.Growth;
+            m_file.Growth.clear();
+        }
         return static_cast<int64_t>(n);
     }
 
 private:
-    const FakeFile& m_file;
+    FakeFile& m_file;
     size_t m_position = 0;
 };
 
@@ -70,7 +77,8 @@ protected:
                 return opened;
             }
             opened.Stream = std::make_unique<FakeStream>(found->second);
-            opened.Size = static_cast<int64_t>(found->second.Content.size());
+            opened.Size = found->second.SizeAtOpen >= 0 ? found->second.SizeAtOpen
+                                                        : static_cast<int64_t>(found->second.Content.size());
             return opened;
         };
         return RunCaptured(arguments, io);
@@ -97,6 +105,30 @@ TEST_F(SumsRunTest, AFileThatFailsMidwayIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(create.Out, Md5Hex("good") + "  good\n");
     EXPECT_EQ(create.Err, "quandrel: bad: Input/output error\n");
     EXPECT_EQ(create.Status, 1);
+}
+
+TEST_F(SumsRunTest, FilesAreReadToTheirEndWhateverTheirSizeSaidAtOpen) {
+    // Grows once it has been read to the size it had; tells 0 as files in /proc do; tells more
+    // than it holds (it shrank).
+    const std::string grown = std::string(5000, 'g') + "and more";
+    files["grows"] = {std::string(5000, 'g'), false, 0, "and more"};
+    files["version"] = {"Linux version 6.1", false, 0, "", 0};
+    files["shrank"] = {"short", false, 0, "", 100};
+    files["same"] = {std::string(3 * 4096, 's')};
+    const Output create = Run({"-a", "md5", "grows", "version", "shrank", "same"});
+    EXPECT_EQ(create.Out, Md5Hex(grown) + "  grows\n" + Md5Hex("Linux version 6.1") + "  version\n" +
+                              Md5Hex("short") + "  shrank\n" + Md5Hex(std::string(3 * 4096, 's')) +
+                              "  same\n");
+    EXPECT_EQ(create.Status, 0);
+
+    // Checking reads them the same way, with one type and with the types a list without a type
+    // leaves open.
+    files["grows"] = {std::string(5000, 'g'), false, 0, "and more"};
+    files["list.md5"] = {Md5Hex(grown) + "  grows\n" + Md5Hex("Linux version 6.1") + "  version\n"};
+    EXPECT_EQ(Run({"-c", "list.md5"}).Out, "grows: OK\nversion: OK\n");
+    files["grows"] = {std::string(5000, 'g'), false, 0, "and more"};
+    files["list"] = {Md5Hex(grown) + "  grows\n"};
+    EXPECT_EQ(Run({"-c", "list"}).Out, "grows: OK\n");
 }
 
 TEST_F(SumsRunTest, ResultsComeOutInTheGivenOrder) {

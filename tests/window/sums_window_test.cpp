@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "signatures/throwaway_keys.h"
 #include "window_fixture.h"
 
 namespace quandrel::test {
@@ -33,6 +34,29 @@ bool DropFile(QWidget* target, const QString& path) {
 
 QString Hex(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+}
+
+// Keys for the signed lists, made once for the program; GNUPGHOME points at their GnuPG home.
+const testing_keys::ThrowawayKeys& Keys() {
+    static const testing_keys::ThrowawayKeys keys;
+    ::setenv("GNUPGHOME", keys.GnupgHome().c_str(), 1);
+    return keys;
+}
+
+// A clear-signed SHA256SUMS in the fixture's folder with the line of data.bin; forged: its
+// checksum changed after signing.
+QString SignedList(WindowFixture& fixture, const QByteArray& content, bool forged) {
+    const QString in =
+        fixture.WriteFile(QStringLiteral("SHA256SUMS.in"),
+                          (Hex(content, QCryptographicHash::Sha256) + "  data.bin\n").toLatin1());
+    const QString list = fixture.folder.filePath(QStringLiteral("SHA256SUMS"));
+    Keys().SignOpenPgp('A', "clear", in.toStdString(), list.toStdString());
+    if (forged) {
+        std::string text = testing_keys::ReadAll(list.toStdString());
+        text.replace(text.find("  data.bin") - 4, 4, "0000");
+        testing_keys::WriteAll(list.toStdString(), text);
+    }
+    return list;
 }
 
 }  // namespace
@@ -82,6 +106,47 @@ private slots:
         QTest::mouseClick(form.Button_DateiVergleichen, Qt::LeftButton);
         QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
         QCOMPARE(fixture.runner.messages[0].title, QStringLiteral("Information"));
+    }
+
+    void loadShowsAGoodSignatureOfTheList() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        const QByteArray content = "signed content";
+        const QString file = fixture.WriteFile(QStringLiteral("data.bin"), content);
+        const QString list = SignedList(fixture, content, false);
+        form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            dialog.selectFile(list);
+            return true;
+        });
+        QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
+        QCOMPARE(form.StatusText(), "Checksum loaded; good signature from " + Keys().UserId('A') + ", key " +
+                                        Keys().Fingerprint('A') + " (certified in your keyring)");
+        QCOMPARE(form.File_Checksumme->text(), Hex(content, QCryptographicHash::Sha256).toUpper());
+        QVERIFY(fixture.runner.messages.empty());
+    }
+
+    void loadRefusesAListWithABadSignature() {
+        WindowFixture fixture;
+        TMirolForm1& form = fixture.form;
+        const QByteArray content = "signed content";
+        const QString file = fixture.WriteFile(QStringLiteral("data.bin"), content);
+        const QString list = SignedList(fixture, content, true);
+        form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
+        form.SetFieldText(Field::File_Checksumme, "kept");
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            dialog.selectFile(list);
+            return true;
+        });
+        QTest::mouseClick(form.Button_DateiLaden, Qt::LeftButton);
+        QCOMPARE(fixture.runner.messages.size(), std::size_t(1));
+        QCOMPARE(fixture.runner.messages[0].text,
+                 QStringLiteral(
+                     "The signature of the list \n%1\nis BAD (OpenPGP): the list was changed after signing, "
+                     "or forged, and is not loaded.")
+                     .arg(list));
+        QCOMPARE(form.StatusText(), std::string("BAD signature: the list was not loaded"));
+        QCOMPARE(form.File_Checksumme->text(), QStringLiteral("kept"));
     }
 
     void aListWithoutTheFilesLineChangesNothing() {

@@ -185,8 +185,8 @@ private slots:
 
     void typeListSelectsOnlyItsEntries() {
         TMirolForm1& form = *m_form;
-        form.FillTypeList({"Message Digest 4", "Message Digest 5", "CRC-32"});
-        QCOMPARE(form.TypeCount(), 3);
+        form.FillTypeList({"Message Digest 4", "Message Digest 5", "CRC-32", "MD5"});
+        QCOMPARE(form.TypeCount(), 4);
         QCOMPARE(form.TypeEntry(2), std::string("CRC-32"));
         QCOMPARE(form.SelectedType(), -1);
         form.SelectType(1);
@@ -196,9 +196,18 @@ private slots:
         const struct {
             const char* typed;
             int selected;
-        } cases[] = {{"Message Digest", -1}, {"crc-32", -1}, {"CRC-32 ", -1}, {"", -1}, {"CRC-32", 2},
-                     // short names select their type's entry; a type not in the list stays unselected
-                     {"md5", 1}, {"CRC32", 2}, {"Tiger", -1}};
+        } cases[] = {{"Message Digest", -1},
+                     {"crc-32", -1},
+                     {"CRC-32 ", -1},
+                     {"", -1},
+                     {"CRC-32", 2},
+                     // short names select their type's entry ("md5": the published MD5); a type not
+                     // in the list stays unselected
+                     {"md5", 3},
+                     {"MD5", 3},
+                     {"Message Digest 5", 1},
+                     {"CRC32", 2},
+                     {"Tiger", -1}};
         for (const auto& c : cases) {
             form.SelectType(1);
             form.ComboBox1->lineEdit()->setText(QString::fromUtf8(c.typed));

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(form.StatusText(), std::string("Checksum successful created"));
         // The last of the list is as reachable as the first.
         form.SelectType(form.TypeCount() - 1);
-        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("CRC-32C"));
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Tiger-192"));
     }
 
     void fileModeCreatesComparesSavesAndLoadsThroughTheDialogs() {

@@ -209,7 +209,7 @@ TEST_F(ChecksumFileTest, TheReaderRefusesInItsOrder) {
         {"type differing in case", ChecksumFile("1.2", "Text", "message digest 5", kMd5Abc), "Text",
          "Can\u00B4t indentify the saved checksumtype.", typeLog, Mode::File},
         // The switch has happened when the type is refused.
-        {"type refused after a switch", ChecksumFile("1.2", "Text", "MD5", kMd5Abc), "File",
+        {"type refused after a switch", ChecksumFile("1.2", "Text", "md5", kMd5Abc), "File",
          "Can\u00B4t indentify the saved checksumtype.", typeLog, Mode::Text},
     };
     for (const Case& c : cases) {

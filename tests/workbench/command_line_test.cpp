@@ -78,9 +78,13 @@ TEST_F(CommandLineTest, ModeTakesShortNamesInAnyCase) {
         const char* mode;
         const char* selected;  // nullptr: "Can´t find checksumtype."
     } cases[] = {
-        {"md5", "Message Digest 5"},
-        {"SHA-1", "Secure Hash Algorithm 1"},
-        {"rmd160", "Ripe Message Digest 160"},
+        {"md5", "MD5"},
+        {"SHA-1", "SHA-1"},
+        {"rmd160", "RIPEMD-160"},
+        {"tiger", "Tiger-192"},
+        // The first 28 types' display names, as written, select those types.
+        {"Message Digest 5", "Message Digest 5"},
+        {"Tiger", "Tiger"},
         {"CRC32", "CRC-32"},
         {"sha256", "SHA-256"},
         {"sha-256", "SHA-256"},

@@ -69,10 +69,11 @@ TEST_F(LongWorkTest, SearchInOneReadIsOneLongOperationOverTheTypesThatCouldMatch
     wb.Button_DateiVergleichenClick();
     ASSERT_EQ(port.LongWorks.size(), 1u);
     // 16-byte digests in hexadecimal, 32-byte ones as they are, 24-byte ones in MIME base 64, and
-    // the last type, whose digest is left behind when nothing matches: 14 of the first 28 types and
-    // 6 further ones (XXH3-128; SHA-256, SHA-512/256, SHA3-256, BLAKE2s-256, BLAKE3).
-    EXPECT_EQ(port.LongWorks[0].RemainingTypes, 20);
-    EXPECT_EQ(port.LongWorks[0].Detail, "20 types left");
+    // the last type, whose digest is left behind when nothing matches: 14 of the first 28 types,
+    // 6 further ones (XXH3-128; SHA-256, SHA-512/256, SHA3-256, BLAKE2s-256, BLAKE3) and 4 published
+    // twins (MD4, MD5, RIPEMD-128, RIPEMD-256).
+    EXPECT_EQ(port.LongWorks[0].RemainingTypes, 24);
+    EXPECT_EQ(port.LongWorks[0].Detail, "24 types left");
     EXPECT_EQ(port.Selection, 1);
 }
 

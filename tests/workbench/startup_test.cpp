@@ -13,11 +13,12 @@ TEST_F(StartupTest, InitPathsPreparesTheWindow) {
     EXPECT_EQ(port.HintHidePause, 10000);
     EXPECT_EQ(port.Page, Mode::File);
     EXPECT_EQ(port.Selection, -1);
-    // The 28 first types, then the further ones.
+    // The 28 first types, then the further ones, the published twins of the first ones last.
     ASSERT_EQ(port.Types.size(), HashTypeList().size());
     EXPECT_EQ(port.Types.front(), "Message Digest 4");
     EXPECT_EQ(port.Types[27], "CRC-32");
-    EXPECT_EQ(port.Types.back(), "CRC-32C");
+    EXPECT_EQ(port.Types[44], "CRC-32C");
+    EXPECT_EQ(port.Types.back(), "Tiger-192");
 
     // Without a folder of its own the configuration sits beside the program.
     WorkbenchEnvironment environment = Environment();
@@ -63,7 +64,8 @@ TEST_F(StartupTest, FindTypeIndexIsExact) {
         {"Message Digest 4 ", -1},
         {" Message Digest 4", -1},
         {"", -1},
-        {"MD5", -1},
+        {"md5", -1},
+        {"MD5", 46},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wb.FindTypeIndex(c.name), c.index) << c.name;

@@ -32,12 +32,12 @@ TEST_F(SumsListLoadTest, TheFilesLineGivesTheReferenceAndTheType) {
         {"name relative to the list's folder", "/data/SHA1SUMS",
          "0000000000000000000000000000000000000000  other.txt\r\n"
          "a9993e364706816aba3e25717850c26c9cd0d89d  sub/abc.txt\r\n",
-         "Secure Hash Algorithm 1", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
-        {"base name, BSD tag", "/else/where/list", std::string("MD5 (abc.txt) = ") + kMd5Abc + "\n",
-         "Message Digest 5", "900150983CD24FB0D6963F7D28E17F72"},
+         "SHA-1", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+        {"base name, BSD tag", "/else/where/list", std::string("MD5 (abc.txt) = ") + kMd5Abc + "\n", "MD5",
+         "900150983CD24FB0D6963F7D28E17F72"},
         {"the exact path beats an earlier base name", "/data/x.md5",
          "00000000000000000000000000000000  ../other/abc.txt\n" + std::string(kMd5Abc) + "  ./sub/abc.txt\n",
-         "Message Digest 5", "900150983CD24FB0D6963F7D28E17F72"},
+         "MD5", "900150983CD24FB0D6963F7D28E17F72"},
         {"no type hint", "/data/list.txt", std::string(kMd5Abc) + "  sub/abc.txt\n", "", kMd5Abc},
         {"CRC-32 turned round", "/data/sub/files.sfv", "; sfv\nabc.txt 352441C2\n", "CRC-32", "C2412435"},
     };
