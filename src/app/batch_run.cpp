@@ -15,6 +15,7 @@ namespace quandrel {
 
 const char* const kUsage =
     "Usage: quandrel [item ...]\n"
+    "       quandrel --list FILE|FOLDER|LIST ...\n"
     "       quandrel --help | --version\n"
     "\n"
     "Creates and verifies checksums of files (45 types). Without items the window opens.\n"
@@ -38,6 +39,9 @@ const char* const kUsage =
     "Keywords may be written in any letter case; the colon is required. Words that follow an\n"
     "item are joined to it with one blank. The first item must be a file or a keyword: a first\n"
     "word such as report.pdf makes the whole line ignored (write ./report.pdf).\n"
+    "\n"
+    "--list opens the checksum-list window: one row per file, every file below a folder, every\n"
+    "line of a sums list (SHA256SUMS, *.md5, ...) verified; it needs a display.\n"
     "\n"
     "Without a display, message boxes are written to standard error and answered Yes, and a run\n"
     "must end with -exit:.\n"

@@ -92,10 +92,16 @@ int main(int argc, char** argv) {
 
     // Without a usable display no window is created: Qt would abort. A window that cannot be loaded
     // leaves the run headless as well.
+    const bool listWindow = argc >= 2 && std::strcmp(argv[1], quandrel::kListOption) == 0;
     if (const std::optional<std::string> platform = quandrel::UsablePlatform()) {
         if (const quandrel::WindowMain runWindow = LoadWindowModule(environment.ProgramPath)) {
             return runWindow(argv[0], &environment, platform->c_str());
         }
+    }
+    if (listWindow) {
+        std::fputs("Quandrel: the list window (--list) needs a display; without one, check a list with -c.\n",
+                   stderr);
+        return 2;
     }
     return quandrel::RunHeadless(std::move(environment), executable);
 }

@@ -125,9 +125,9 @@ public:
         }
     }
 
-    // The calling thread: reports progress until every type is done or the work stops; false when
-    // it stopped for a failure.
-    void Watch(const std::function<void(int64_t absorbed)>& onProgress) {
+    // The calling thread: reports progress until every type is done or the work stops: the share
+    // of all the types' work done, in bytes of the input, and the types still running.
+    void Watch(const std::function<void(int64_t done, int running)>& onProgress) {
         std::unique_lock lock(m_mutex);
         for (;;) {
             const int64_t absorbed = AverageAbsorbed();
@@ -136,9 +136,10 @@ public:
             }
             m_changed.wait(lock, [&] { return m_stop || AllDone() || AverageAbsorbed() != absorbed; });
             if (!m_stop) {
-                const int64_t now = AverageAbsorbed();
+                const int64_t done = WorkDone();
+                const int running = Running();
                 lock.unlock();
-                onProgress(now);
+                onProgress(done, running);
                 lock.lock();
             }
         }
@@ -162,8 +163,8 @@ private:
     }
     // The type with the least time left, so that the fast types finish first; but a type whose
     // time left is about the threads' share of all the work left (see kCriticalShare) starts at
-    // once (the longest such first), or the work would end much later for waiting for it alone. Types not timed yet come
-    // first: their second chunk measures them.
+    // once (the longest such first), or the work would end much later for waiting for it alone. Types not
+    // timed yet come first: their second chunk measures them.
     int NextToRun() const {
         double allLeft = 0;
         bool allTimed = true;
@@ -192,6 +193,33 @@ private:
     }
     bool AllDone() const {
         return std::all_of(m_runners.begin(), m_runners.end(), [](const Runner& r) { return r.Done; });
+    }
+    int Running() const {
+        return static_cast<int>(
+            std::count_if(m_runners.begin(), m_runners.end(), [](const Runner& r) { return !r.Done; }));
+    }
+    // The work done as a share of all the types' work, each type's bytes weighed by the time it
+    // takes per byte (a type not yet timed by the average of those timed), scaled to the input's
+    // size: a fast type that is through counts for little beside a slow one that is not, so the
+    // share does not near its end while a slow type has most of its way ahead.
+    int64_t WorkDone() const {
+        double timed = 0;
+        int timedCount = 0;
+        for (const Runner& runner : m_runners) {
+            if (runner.SecondsPerByte > 0) {
+                timed += runner.SecondsPerByte;
+                ++timedCount;
+            }
+        }
+        const double fallback = timedCount > 0 ? timed / timedCount : 1.0;
+        double done = 0;
+        double all = 0;
+        for (const Runner& runner : m_runners) {
+            const double cost = runner.SecondsPerByte > 0 ? runner.SecondsPerByte : fallback;
+            done += cost * static_cast<double>(runner.Absorbed);
+            all += cost * static_cast<double>(m_size);
+        }
+        return all > 0 ? static_cast<int64_t>(static_cast<double>(m_size) * (done / all)) : 0;
     }
     int64_t AverageAbsorbed() const {
         int64_t sum = 0;
@@ -241,7 +269,9 @@ private:
 
 std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t size,
                                                        std::span<const THashClass> classes, int threads,
-                                                       const EachProgress& progress, const EachFinished& finished) {
+                                                       const EachProgress& progress,
+                                                       const EachFinished& finished,
+                                                       const RunningTypes& running) {
     if (!finished || !stream.ReadsAtOffsets() || size < 0) {
         std::vector<ByteString> all = HashStreamWithEach(stream, size, classes, threads, progress);
         return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
@@ -252,12 +282,24 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         }
     };
     try {
-        const int running = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
-        Race race(stream, size, classes, running, finished);
+        const int workers = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
+        Race race(stream, size, classes, workers, finished);
         report(0, size);
         {
-            JoinedThreads workers(running, [&race] { race.Work(); }, [&race] { race.Stop(); });
-            race.Watch([&](int64_t absorbed) { report(std::min(absorbed, size), size); });
+            JoinedThreads threadsRunning(
+                workers, [&race] { race.Work(); }, [&race] { race.Stop(); });
+            int shownRunning = static_cast<int>(classes.size());
+            int64_t shownDone = 0;
+            race.Watch([&](int64_t done, int left) {
+                if (running && left != shownRunning && left > 0) {
+                    shownRunning = left;
+                    running(left);
+                }
+                // A type's second chunk measures it: a slow one weighs more from then on, and the
+                // share stands still until the work catches up with it.
+                shownDone = std::max(shownDone, std::min(done, size));
+                report(shownDone, size);
+            });
         }
         race.RethrowFailure();
         std::vector<std::optional<ByteString>> digests = race.Digests();

@@ -10,8 +10,7 @@
 
 namespace quandrel {
 
-FileDrop::FileDrop(QWidget& window, std::function<void(const std::string& path)> onDrop)
-    : QObject(&window), m_onDrop(std::move(onDrop)) {
+FileDrop::FileDrop(QWidget& window, OnDrop onDrop) : QObject(&window), m_onDrop(std::move(onDrop)) {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
     for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -19,15 +18,18 @@ FileDrop::FileDrop(QWidget& window, std::function<void(const std::string& path)>
     }
 }
 
-std::string FileDrop::DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
-        return {};
+std::vector<std::string> FileDrop::DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
     }
-    const QUrl url = data->urls().front();
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) {
-        return {};
+    for (const QUrl& url : data->urls()) {
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() && (info.isFile() || info.isDir())) {
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
     }
-    return QFile::encodeName(url.toLocalFile()).toStdString();
+    return paths;
 }
 
 bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
@@ -35,7 +37,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DroppedFile(drag->mimeData()).empty()) {
+            if (DroppedPaths(drag->mimeData()).empty()) {
                 return QObject::eventFilter(watched, event);
             }
             drag->acceptProposedAction();
@@ -43,12 +45,12 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::string path = DroppedFile(drop->mimeData());
-            if (path.empty()) {
+            const std::vector<std::string> paths = DroppedPaths(drop->mimeData());
+            if (paths.empty()) {
                 return QObject::eventFilter(watched, event);
             }
             drop->acceptProposedAction();
-            m_onDrop(path);
+            m_onDrop(paths);
             return true;
         }
         default:

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "window/geometry.h"
@@ -37,6 +40,9 @@ struct TMirolForm1::LongWork {
     std::atomic<int64_t> current{0};
     std::atomic<int64_t> maximal{0};
     std::atomic<bool> reportQueued{false};
+    std::mutex detailMutex;
+    std::string detail;  // under detailMutex
+    std::atomic<bool> detailChanged{false};
 };
 
 namespace {
@@ -57,6 +63,17 @@ public:
         }
         m_work->current.store(current);
         m_work->maximal.store(maximal);
+        if (!m_work->reportQueued.exchange(true)) {
+            QMetaObject::invokeMethod(m_form, m_show, Qt::QueuedConnection);
+        }
+    }
+
+    void ReportDetail(const std::string& detail) override {
+        {
+            const std::lock_guard lock(m_work->detailMutex);
+            m_work->detail = detail;
+        }
+        m_work->detailChanged.store(true);
         if (!m_work->reportQueued.exchange(true)) {
             QMetaObject::invokeMethod(m_form, m_show, Qt::QueuedConnection);
         }
@@ -208,6 +225,22 @@ void TMirolForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+    emit windowClosed();
+}
+
+void TMirolForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_work != nullptr) {
+        CancelWork();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TMirolForm1::BeginWork(const WorkInfo& info) {
@@ -277,6 +310,10 @@ void TMirolForm1::EndWork() {
 }
 
 void TMirolForm1::ShowWorkProgress() {
+    if (m_work->detailChanged.exchange(false)) {
+        const std::lock_guard lock(m_work->detailMutex);
+        m_workDetail = QString::fromStdString(m_work->detail);
+    }
     m_workDone = m_work->current.load();
     m_workTotal = m_work->maximal.load();
     const double share =

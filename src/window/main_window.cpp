@@ -8,8 +8,8 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLibraryInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -487,6 +487,15 @@ void TMirolForm1::SaveDialogFilterSelected(const QString& nameFilter) {
     emit saveDialogFilterChanged(index);
     // The workbench has set the default extension that belongs to the filter.
     m_saveDialog->setDefaultSuffix(QString::fromStdString(m_saveDialog1.DefaultExt));
+}
+
+bool TMirolForm1::OpenList(const std::vector<std::string>& items) {
+    // A hidden window (a command line that ends with exit) answers as a run without a window does.
+    if (!m_listOpener || !isVisible()) {
+        return false;
+    }
+    m_listOpener(items);
+    return true;
 }
 
 void TMirolForm1::Close() {

@@ -72,6 +72,10 @@ public:
     // While the window is hidden (a command line that ends with exit) it runs work here, as the
     // headless port does.
     void RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) override;
+    // Hands the items to the list opener; false when none is set or the window is hidden.
+    bool OpenList(const std::vector<std::string>& items) override;
+    using ListOpener = std::function<void(const std::vector<std::string>& items)>;
+    void SetListOpener(ListOpener opener) { m_listOpener = std::move(opener); }
 
     // What the worker thread and the window's thread share while a long operation runs.
     struct LongWork;
@@ -103,6 +107,7 @@ public:
 
     // Replaces how dialogs are run; tests answer them without a modal loop. Not owned.
     void SetModalRunner(ModalRunner* runner) { m_runner = runner != nullptr ? runner : &m_realRunner; }
+    ModalRunner* Runner() const { return m_runner; }
     // The live Qt dialog behind OpenDialog1 or SaveDialog1 (created on first use).
     QFileDialog& FileDialog(DialogKind kind);
 
@@ -149,11 +154,15 @@ public:
 signals:
     // The user picked another filter in the open save dialog; filterIndex is 1-based.
     void saveDialogFilterChanged(int filterIndex);
+    // The window was closed, which ends the program: the list windows beside it close too.
+    void windowClosed();
 
 protected:
     void showEvent(QShowEvent* event) override;
     // Closing during a long operation cancels it and closes once it has ended.
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a focused button presses it; Escape cancels the running long operation.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -199,6 +208,7 @@ private:
     bool m_closeAfterWork = false;
     bool m_inCommandLine = false;
     bool m_commandLineCancelled = false;
+    ListOpener m_listOpener;
 };
 
 }  // namespace quandrel

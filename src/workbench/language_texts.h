@@ -21,6 +21,8 @@ struct LanguageText {
 };
 
 extern const std::array<LanguageText, 31> kLanguageTexts;
+// The captions, hints and column headers of the list window.
+extern const std::array<LanguageText, 19> kListWindowTexts;
 
 // The messages. Grouped by where they are shown; the table lists them in this order.
 enum class MessageId {
@@ -99,6 +101,38 @@ enum class MessageId {
     SignatureBadStatus,
     // The configuration.
     ConfigTooLarge,  // %1: the file, %2: the limit in MiB
+    // The list window.
+    ListWindowTitle,
+    ListWindowTitleOf,  // %1: the folder or list shown
+    RowWaiting,
+    RowBusy,
+    RowComputed,
+    RowOk,
+    RowFailed,
+    RowMissing,
+    RowUnreadable,
+    RowNotChecked,
+    ListProgress,        // %1 of %2 files, %3 of %4 bytes, %5 per second
+    ListTimeLeft,        // %1: the time left
+    ListSummary,         // %1 OK, %2 failed, %3 missing, %4 unreadable, %5 computed
+    ListCancelled,       // %1: rows not checked
+    ListMalformedLines,  // %1: how many
+    ListOpenTitle,
+    ListOpenFilter,
+    ListHasNoLines,  // %1: the file
+    ListAddTitle,
+    ListSaveTitle,
+    ListSaveFilter,
+    ListNothingToSave,
+    ListNotSaved,             // %1: the file
+    ListSaved,                // %1: lines, %2: the file
+    ListRowsNotSaved,         // %1: how many
+    ListSignatureGood,        // %1: the signer, %2: the key, %3: how the key is known
+    ListSignatureBad,         // %1: the signature's kind
+    ListSignatureKeyMissing,  // %1: the key, %2: how to get it
+    ListSignatureKeyExpired,  // %1: the key
+    ListSignatureKeyRevoked,  // %1: the key
+    ListSignatureNotChecked,  // %1: why
     Count
 };
 

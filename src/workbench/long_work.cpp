@@ -61,7 +61,11 @@ std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& ben
             std::unique_ptr<TStream> file = files.OpenForReading(path);
             digests = HashStreamUntil(
                 *file, file->Size(), classes, HashThreadCount(),
-                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); }, finished);
+                [&progress](int64_t current, int64_t maximal) { progress.Report(current, maximal); },
+                finished,
+                [&bench, &progress](int running) {
+                    progress.ReportDetail(FileWorkInfo(bench, running).Detail);
+                });
         },
         info);
     return digests;

@@ -43,6 +43,12 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
                                    " is no " + tag + " checksum line");
         return false;
     }
+    // A list that holds nothing for the current file opens in the list window, where it is checked
+    // whole.
+    if ((file.empty() || !found.Found) && m_port.OpenList({name})) {
+        m_signatureStatus.reset();
+        return true;
+    }
     if (file.empty()) {
         m_signatureStatus.reset();
         ShowMessageBox(MessageId::ListNeedsFile, mtError, Buttons::Ok, {shownList});

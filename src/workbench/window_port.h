@@ -69,6 +69,9 @@ public:
     // current of maximal bytes done; a maximal of 0 marks the end. Throws EOperationCancelled when
     // the user has cancelled and work remains.
     virtual void Report(int64_t current, int64_t maximal) = 0;
+    // A new text to show after share and speed, replacing WorkInfo::Detail (the type search's count
+    // of types still running as it goes down).
+    virtual void ReportDetail(const std::string& /*detail*/) {}
 };
 
 // Progress that nobody watches and that never cancels.
@@ -114,6 +117,10 @@ public:
 
     // Requests the window to close; during start-up the program then ends without showing it.
     virtual void Close() = 0;
+
+    // Opens the checksum-list window on files, folders and sums lists, beside this window; false
+    // where there is none (batch runs), and the caller then goes its own way.
+    virtual bool OpenList(const std::vector<std::string>& /*items*/) { return false; }
 
     // Runs a long operation (hashing a file) to its end and returns, or rethrows what it threw. The
     // window runs it off its own thread, keeps repainting, shows the progress and offers Cancel;

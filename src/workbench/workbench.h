@@ -126,6 +126,9 @@ public:
     void Button_DateiAuswahlClick();
     // A file dropped onto the window: selected as the chooser selects one, on the File page.
     void FileDropped(const std::string& path);
+    // Several items dropped at once: a sums list with the file it names loads the list for that
+    // file; anything else with more than one file, or a folder, opens the list window.
+    void ItemsDropped(const std::vector<std::string>& paths);
 
     // Language.
     void LangImageClick();

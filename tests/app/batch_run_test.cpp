@@ -215,6 +215,15 @@ TEST_F(BatchRun, WithoutExitTheWindowCannotBeShown) {
     EXPECT_NE(run.Errors.find("window"), std::string::npos) << run.Errors;
 }
 
+TEST_F(BatchRun, TheListWindowNeedsADisplay) {
+    const std::string list = program.Write("SHA256SUMS", std::string(64, '0') + "  file\n");
+    ProgramRun run = program.Run({"--list", list});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Errors,
+              "Quandrel: the list window (--list) needs a display; without one, check a list with -c.\n");
+    EXPECT_EQ(run.Output, "");
+}
+
 TEST_F(BatchRun, OffscreenRunWithExitEndsByItself) {
     ProgramRun run = program.Run({"-mode:CRC-32", "-exit:"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_EQ(run.Status, 0) << run.Errors;

@@ -1,17 +1,20 @@
 // Renders the window in both languages, with both pages, and in the middle of a German type search,
-// to PNG files (tools/render_screenshots.sh).
+// and the list window in both languages, to PNG files (tools/render_screenshots.sh).
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "window/list_window.h"
 #include "window_fixture.h"
 
 namespace quandrel::test {
@@ -34,7 +37,8 @@ bool RenderProgressScreenshot(const QString& folder) {
     form.SetFieldText(Field::Edit_Dateipfad, large.toStdString());
     // A reference of 256 bits that matches nothing, with no type selected: the search question is
     // answered Yes, and every type whose digest could have this length is tried.
-    form.SetFieldText(Field::File_Checksumme, "3A1F0C5D9E7B2486F0E1D2C3B4A5968778695A4B3C2D1E0F1F2E3D4C5B6A7988");
+    form.SetFieldText(Field::File_Checksumme,
+                      "3A1F0C5D9E7B2486F0E1D2C3B4A5968778695A4B3C2D1E0F1F2E3D4C5B6A7988");
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return false;
@@ -56,6 +60,51 @@ bool RenderProgressScreenshot(const QString& folder) {
     timer.start();
     form.Button_DateiVergleichen->click();
     return saved;
+}
+
+// The list window in one language: a release folder verified against its SHA256SUMS (a good, a
+// corrupt and a missing file) and a file dropped beside it.
+bool RenderListScreenshot(const QString& folder, bool german) {
+    QTemporaryDir data;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(data.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    const QByteArray tarball(180000, 't');
+    const QByteArray package(96000, 'p');
+    const QByteArray image(420000, 'i');
+    const auto sha256 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    QByteArray corrupt = image;
+    corrupt[1000] = 'x';
+    if (!write(QStringLiteral("quandrel-1.2.0.tar.gz"), tarball) ||
+        !write(QStringLiteral("quandrel_1.2.0_amd64.deb"), package) ||
+        !write(QStringLiteral("quandrel-1.2.0.iso"), corrupt) ||
+        !write(QStringLiteral("README.txt"), "Quandrel 1.2.0\n") ||
+        !write(QStringLiteral("SHA256SUMS"), sha256(tarball) + "  quandrel-1.2.0.tar.gz\n" + sha256(package) +
+                                                 "  quandrel_1.2.0_amd64.deb\n" + sha256(image) +
+                                                 "  quandrel-1.2.0.iso\n" + sha256(package) +
+                                                 "  quandrel_1.2.0_arm64.deb\n")) {
+        return false;
+    }
+    TListForm window(german);
+    window.resize(980, 300);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return false;
+    }
+    window.List().AddItems({data.filePath(QStringLiteral("SHA256SUMS")).toStdString(),
+                            data.filePath(QStringLiteral("README.txt")).toStdString()});
+    for (int i = 0; i < 500 && window.List().Running(); ++i) {
+        QTest::qWait(10);
+    }
+    QTest::qWait(150);
+    window.Table_Liste->selectRow(4);
+    QApplication::processEvents();
+    const QString name =
+        QStringLiteral("list-%1.png").arg(german ? QStringLiteral("de") : QStringLiteral("en"));
+    return window.grab().save(QDir(folder).filePath(name));
 }
 
 }  // namespace
@@ -93,6 +142,7 @@ int RenderScreenshots(const QString& folder) {
         form.SetFieldText(Field::Edit_Dateipfad, sample.toStdString());
         emit form.LangImage->clicked();
     }
+    saved = RenderListScreenshot(folder, false) && RenderListScreenshot(folder, true) && saved;
     return saved && fixture.runner.messages.empty() && RenderProgressScreenshot(folder) ? 0 : 1;
 }
 

@@ -75,9 +75,6 @@ private slots:
         QCOMPARE(form.CurrentMode(), Mode::File);
         QCOMPARE(form.Edit_Dateipfad->text(), file);
         QCOMPARE(form.Memo_Text->toPlainText(), QString());
-        // A folder is no file to take.
-        QVERIFY(!DropFile(&form, fixture.folder.path()));
-        QCOMPARE(form.Edit_Dateipfad->text(), file);
         QVERIFY(fixture.runner.messages.empty());
     }
 
@@ -92,7 +89,10 @@ private slots:
             (Hex("x", QCryptographicHash::Sha256) + "  other.bin\n" + sha256 + "  data.bin\n").toLatin1());
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
         fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
-            [&] { QCOMPARE(dialog.nameFilters().value(1).section(QLatin1Char(' '), 0, 0), QStringLiteral("Checksum-List")); }();
+            [&] {
+                QCOMPARE(dialog.nameFilters().value(0).section(QStringLiteral(" ("), 0, 0),
+                         QStringLiteral("Checksum-File or List"));
+            }();
             dialog.selectFile(list);
             return true;
         });
@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(form.File_Checksumme->text(), QStringLiteral("kept"));
     }
 
-    void aListWithoutTheFilesLineChangesNothing() {
+    // The window is hidden here, as for a command line that ends with exit: no list window opens.
+    void aListWithoutTheFilesLineChangesNothingWhereNoListWindowOpens() {
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;
         const QString file = fixture.WriteFile(QStringLiteral("data.bin"), "content");

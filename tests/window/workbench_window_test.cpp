@@ -311,7 +311,14 @@ private slots:
         runner.fileDialogs.push_back([&](QFileDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("load checksum"));
-                QCOMPARE(dialog.nameFilters().value(0), QStringLiteral("Checksum-File (*.chksum)"));
+                // Checksum files and sums lists together come first and are chosen; the described
+                // filters follow in their order.
+                QCOMPARE(dialog.nameFilters().value(0).section(QStringLiteral(" ("), 0, 0),
+                         QStringLiteral("Checksum-File or List"));
+                QVERIFY(dialog.nameFilters().value(0).startsWith(dialog.selectedNameFilter()));
+                QCOMPARE(dialog.nameFilters().mid(1),
+                         (QStringList{"Checksum-File (*.chksum)", "INI-File (*.ini)", "TXT-File (*.txt)",
+                                      "All Files (*)"}));
                 QCOMPARE(dialog.selectedFiles().value(0), data);
             }();
             dialog.selectFile(saved);

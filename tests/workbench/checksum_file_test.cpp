@@ -326,13 +326,15 @@ TEST_F(ChecksumFileTest, TheLoadButtonsPrepareTheOpenDialog) {
     EXPECT_EQ(port.FileDialogs[0].Kind, DialogKind::OpenDialog1);
     EXPECT_EQ(port.FileDialogs[0].State.Title, "load checksum");
     EXPECT_EQ(port.FileDialogs[0].State.Filter,
-              "Checksum-File|*.chksum|Checksum-List|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
-              "INI-File|*.ini|TXT-File|*.txt|All Files|*.*");
+              "Checksum-File or List|*.chksum;*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
+              "Checksum-File|*.chksum|INI-File|*.ini|TXT-File|*.txt|All Files|*.*");
+    EXPECT_EQ(port.FileDialogs[0].State.FilterIndex, 1) << "checksum files and lists together, at first";
     EXPECT_EQ(port.FileDialogs[0].State.Options, options);
     EXPECT_EQ(port.FileDialogs[1].State.Title, "Checksumme laden");
-    EXPECT_EQ(port.FileDialogs[1].State.Filter,
-              "Checksummen-Datei|*.chksum|Checksummen-Liste|*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;"
-              "*.b3|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*");
+    EXPECT_EQ(
+        port.FileDialogs[1].State.Filter,
+        "Checksummen-Datei oder -Liste|*.chksum;*SUMS;*SUMS.txt;*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*.b3|"
+        "Checksummen-Datei|*.chksum|INI-Datei|*.ini|TXT-Datei|*.txt|Alle Dateien|*.*");
     EXPECT_EQ(port.FileDialogs[1].State.FileName, "/c/in.chksum") << "the dialog offers the last name";
 
     // Silent mode leaves the dialog as it was.

@@ -41,15 +41,31 @@ public:
     }
 };
 
+// Progress that keeps every report, with the detail and the status shown at that moment.
+class RecordingProgress final : public WorkProgress {
+public:
+    RecordingProgress(ScriptedPort& port, std::string detail) : m_port(port), m_detail(std::move(detail)) {}
+    void Report(int64_t current, int64_t maximal) override {
+        m_port.Reports.push_back({current, maximal, m_detail, m_port.StatusText()});
+    }
+    void ReportDetail(const std::string& detail) override { m_detail = detail; }
+
+private:
+    ScriptedPort& m_port;
+    std::string m_detail;
+};
+
 }  // namespace
 
-void ScriptedPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work, const WorkInfo& info) {
+void ScriptedPort::RunLongWork(const std::function<void(WorkProgress& progress)>& work,
+                               const WorkInfo& info) {
     const bool cancel = static_cast<int>(LongWorks.size()) == CancelLongWork;
     LongWorks.push_back(info);
     if (cancel) {
         CancellingProgress progress;
         work(progress);
     } else {
-        HeadlessPort::RunLongWork(work, info);
+        RecordingProgress progress(*this, info.Detail);
+        work(progress);
     }
 }

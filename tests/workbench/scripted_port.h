@@ -46,5 +46,13 @@ public:
     std::deque<std::optional<std::string>> DialogResults;  // a chosen name, or nothing for cancel
     std::vector<ShownFileDialog> FileDialogs;
     std::vector<quandrel::WorkInfo> LongWorks;  // every long operation run, in order
-    int CancelLongWork = -1;                    // the long operation (counted from 0) cancelled at its first report
+    int CancelLongWork = -1;  // the long operation (counted from 0) cancelled at its first report
+    // Every progress report of the long operations not cancelled, in order.
+    struct ProgressReport {
+        int64_t Current;
+        int64_t Maximal;
+        std::string Detail;  // the text shown beside the share at that moment
+        std::string Status;  // the status text at that moment
+    };
+    std::vector<ProgressReport> Reports;
 };

@@ -224,4 +224,39 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
     }
 }
 
+// The search's progress over a list of a slow type and two fast ones: the share counts each type's
+// work by its speed, so the fast ones being through brings it nowhere near its end; the count of
+// types running goes down as each is through; no status of a finished step shows meanwhile.
+TEST_F(TypeSearchTest, TheSearchsProgressTellsTheTruth) {
+    const std::string file = folder.Write("progress.bin", RandomBytes(6 << 20));
+    const Scenario s{"no match", file, std::string(64, '0'), "", false, {"BLAKE3", "SHA-256", "Snefru-256"}};
+    port.Reports.clear();
+    const Trace t = Run(TypeSearch::OneRead, s);
+    EXPECT_TRUE(t.noMatch);
+
+    int64_t shown = 0;
+    int running = 4;
+    std::vector<int> counts;
+    for (const ScriptedPort::ProgressReport& report : port.Reports) {
+        if (report.Maximal == 0) {
+            continue;
+        }
+        EXPECT_GE(report.Current, shown) << "the share never goes back";
+        shown = report.Current;
+        const int left = std::stoi(report.Detail);
+        EXPECT_LE(left, running) << "the count of types running only falls";
+        if (left < running) {
+            counts.push_back(left);
+        }
+        running = left;
+        if (left > 1) {
+            EXPECT_LT(report.Current * 100, report.Maximal * 99) << left << " types still running";
+        }
+        EXPECT_EQ(report.Status, "Creating reference-checksum...");
+    }
+    EXPECT_EQ(counts.front(), 3);
+    EXPECT_EQ(counts.back(), 1) << "the last type running is counted alone";
+    EXPECT_EQ(port.Reports.back().Detail, "1 type left");
+}
+
 }  // namespace

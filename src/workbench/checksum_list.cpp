@@ -1,0 +1,353 @@
+#include "workbench/checksum_list.h"
+
+#include <algorithm>
+
+#include "hash/hash_types.h"
+#include "signatures/signed_list.h"
+#include "sums/folder_walk.h"
+#include "sums/input_file.h"
+#include "sums/line_source.h"
+#include "sums/list_line.h"
+#include "sums/list_lookup.h"
+#include "sums/list_types.h"
+#include "workbench/list_paths.h"
+#include "workbench/windows1252.h"
+
+namespace quandrel {
+
+using list_paths::BaseName;
+using list_paths::FolderOf;
+using list_paths::IsFolder;
+using list_paths::SizeOf;
+
+ChecksumList::ChecksumList(ListPort& port, bool german, FileAccess* files)
+    : m_port(port),
+      m_files(files != nullptr ? *files : SystemFileAccess()),
+      m_german(german),
+      m_fileType(sums::ClassOfTypeName("SHA256")) {
+    SetLanguage(german);
+}
+
+ChecksumList::~ChecksumList() {
+    Cancel();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+std::string ChecksumList::Text(MessageId id, std::initializer_list<std::string_view> arguments) const {
+    return Localized(id, m_german, arguments);
+}
+
+void ChecksumList::SetLanguage(bool german) {
+    m_german = german;
+    for (const LanguageText& row : kListWindowTexts) {
+        m_port.SetControlText(row.Control, row.Property, german ? row.German : row.English);
+    }
+    UpdateTitle();
+    if (!m_rows.empty()) {
+        m_port.RowsChanged(0, m_rows.size() - 1);
+    }
+}
+
+void ChecksumList::UpdateTitle() {
+    m_title = m_shownItem.empty() ? Text(MessageId::ListWindowTitle)
+                                  : Text(MessageId::ListWindowTitleOf, {BytesToUtf8Lossy(m_shownItem)});
+    m_port.SetTitle(m_title);
+}
+
+std::string ChecksumList::ResultText(RowResult result) const {
+    static constexpr MessageId kTexts[] = {
+        MessageId::RowWaiting, MessageId::RowBusy,    MessageId::RowComputed,   MessageId::RowOk,
+        MessageId::RowFailed,  MessageId::RowMissing, MessageId::RowUnreadable, MessageId::RowNotChecked};
+    static_assert(std::size(kTexts) == static_cast<size_t>(RowResult::Count), "a text for every result");
+    return Text(kTexts[static_cast<size_t>(result)]);
+}
+
+std::string ChecksumList::TypeText(const ListRow& row) const {
+    return row.Class != nullptr ? HashTypeName(row.Class) : std::string("?");
+}
+
+void ChecksumList::AddItems(const std::vector<std::string>& items) {
+    const size_t before = m_rows.size();
+    for (const std::string& item : items) {
+        if (IsFolder(item)) {
+            AddFolder(item);
+        } else if (!AddList(item)) {
+            AddFile(item, BaseName(item));
+        }
+        if (m_shownItem.empty() && (IsFolder(item) || m_rows.size() > before)) {
+            m_shownItem = items.size() == 1 ? item : FolderOf(item);
+            while (m_shownItem.size() > 1 && m_shownItem.back() == '/') {
+                m_shownItem.pop_back();
+            }
+        }
+    }
+    UpdateTitle();
+    if (m_rows.size() > m_firstNew) {
+        m_port.RowsInserted(m_firstNew, m_rows.size() - m_firstNew);
+        m_firstNew = m_rows.size();
+    }
+    StartIfIdle();
+}
+
+void ChecksumList::AddFolder(const std::string& folder) {
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    sums::WalkFolder(base, [&](const sums::WalkEvent& event) {
+        if (event.What != sums::WalkEvent::Kind::File) {
+            return;
+        }
+        const std::string name =
+            event.Path.size() > base.size() + 1 ? event.Path.substr(base.size() + 1) : event.Path;
+        AddFile(event.Path, name);
+    });
+}
+
+void ChecksumList::AddFile(const std::string& path, const std::string& name) {
+    ListRow row;
+    row.Name = name;
+    row.Path = path;
+    row.Class = m_fileType;
+    AppendRow(std::move(row));
+}
+
+namespace {
+
+// Whether the file may be a sums list, from its name or its first line: a checksum line, a
+// comment, or the start of a signed list. Anything else (an ISO, a picture) is a file to hash,
+// and is not read further.
+bool MayBeList(const std::string& path, const sums::ListNameHint& hint) {
+    if (hint.Class != nullptr || hint.Sfv) {
+        return true;
+    }
+    sums::OpenedInput input = sums::OpenInput(path, true);
+    if (!input.Stream) {
+        return false;
+    }
+    try {
+        sums::LineSource lines(*input.Stream);
+        sums::ListLineReader reader(nullptr, false);
+        std::string text;
+        bool tooLong = false;
+        while (lines.Next(text, tooLong)) {
+            if (tooLong) {
+                return false;
+            }
+            if (text.starts_with("-----BEGIN PGP SIGNED MESSAGE-----") ||
+                text.starts_with("untrusted comment:")) {
+                return true;
+            }
+            const sums::ListLine line = reader.Parse(text);
+            if (line.What != sums::ListLine::Kind::Skip) {
+                return line.What == sums::ListLine::Kind::Entry;
+            }
+        }
+    } catch (const EFileError&) {
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ChecksumList::AddList(const std::string& list) {
+    const sums::ListNameHint hint = sums::HintOfListName(list);
+    if (!MayBeList(list, hint)) {
+        return false;
+    }
+    sums::OpenedInput input = sums::OpenInput(list, true);
+    if (!input.Stream) {
+        return false;
+    }
+    std::vector<ListRow> found;
+    size_t malformed = 0;
+    const std::string folder = FolderOf(list);
+    try {
+        // Only the signed text of a signed list is read as its lines.
+        signatures::SignedList signedList = signatures::OpenSignedList(list, std::move(input.Stream), {});
+        sums::ListLineReader reader(hint.Class, hint.Sfv);
+        sums::LineSource lines(*signedList.Stream);
+        std::string text;
+        bool tooLong = false;
+        while (lines.Next(text, tooLong)) {
+            sums::ListLine line;
+            if (tooLong) {
+                line.What = sums::ListLine::Kind::Malformed;
+            } else {
+                line = reader.Parse(text);
+            }
+            if (line.What == sums::ListLine::Kind::Malformed) {
+                // A file whose lines are not checksum lines is a file to hash, unless its name says
+                // it is a list.
+                if (hint.Class == nullptr && !hint.Sfv && !signedList.Signed) {
+                    return false;
+                }
+                ++malformed;
+                continue;
+            }
+            if (line.What != sums::ListLine::Kind::Entry || line.Name == "-") {
+                continue;
+            }
+            ListRow row;
+            row.Name = line.Name;
+            row.Path = !line.Name.empty() && line.Name.front() == '/' ? line.Name : folder + line.Name;
+            row.Class = line.Class;
+            row.Expected = line.Hex;
+            found.push_back(std::move(row));
+        }
+        if (found.empty() && !signedList.Signed) {
+            return false;
+        }
+        if (signedList.Signed) {
+            ShowSignatureOf(list, signedList.Verdict);
+            // A bad signature verifies nothing: the list was changed after signing, or forged.
+            if (signedList.Verdict.What == signatures::Verdict::Kind::Bad) {
+                return true;
+            }
+        }
+    } catch (const EFileError&) {
+        return false;
+    }
+    for (ListRow& row : found) {
+        AppendRow(std::move(row));
+    }
+    if (malformed > 0) {
+        m_port.SetStatusText(Text(MessageId::ListMalformedLines, {std::to_string(malformed)}));
+    }
+    return true;
+}
+
+void ChecksumList::ShowSignatureOf(const std::string& list, const signatures::Verdict& verdict) {
+    using Kind = signatures::Verdict::Kind;
+    const std::string key = verdict.Fingerprint;
+    std::string text;
+    switch (verdict.What) {
+        case Kind::Good: {
+            const MessageId known = verdict.Format != signatures::SignatureFormat::OpenPgp
+                                        ? MessageId::SignatureKeyFile
+                                    : verdict.Certified ? MessageId::SignatureCertified
+                                                        : MessageId::SignatureKeyPresent;
+            text = Text(MessageId::ListSignatureGood, {BytesToUtf8Lossy(verdict.Signer), key, Text(known)});
+            break;
+        }
+        case Kind::Bad:
+            text = Text(MessageId::ListSignatureBad, {signatures::FormatName(verdict.Format)});
+            break;
+        case Kind::KeyMissing:
+            text = Text(MessageId::ListSignatureKeyMissing,
+                        {key, verdict.Format == signatures::SignatureFormat::OpenPgp
+                                  ? "gpg --recv-keys " + key
+                                  : "quandrel -c --keyring KEY.pub LIST"});
+            break;
+        case Kind::KeyExpired:
+            text = Text(MessageId::ListSignatureKeyExpired, {key});
+            break;
+        case Kind::KeyRevoked:
+            text = Text(MessageId::ListSignatureKeyRevoked, {key});
+            break;
+        case Kind::Failed:
+        case Kind::None:
+            text = Text(MessageId::ListSignatureNotChecked, {verdict.Detail});
+            break;
+    }
+    const bool good = verdict.What == Kind::Good;
+    m_signatureText += (m_signatureText.empty() ? "" : "\n") + BytesToUtf8Lossy(BaseName(list)) + ": " + text;
+    m_signatureTrusted = (m_signatureTrusted || m_signatureLines == 0) && good;
+    ++m_signatureLines;
+    m_port.ShowSignature(m_signatureText, m_signatureTrusted);
+}
+
+void ChecksumList::AppendRow(ListRow row) {
+    row.Size = SizeOf(row.Path);
+    m_rows.push_back(std::move(row));
+    Enqueue(m_rows.size() - 1);
+}
+
+void ChecksumList::Enqueue(size_t index) {
+    ListRow& row = m_rows[index];
+    Job job;
+    job.Row = index;
+    job.Generation = ++row.Generation;
+    job.Path = row.Path;
+    if (row.Class != nullptr) {
+        job.Classes.push_back(row.Class);
+    } else {
+        job.Classes = sums::CandidatesFor(row.Expected.size());
+    }
+    if (!row.Expected.empty()) {
+        for (THashClass cls : job.Classes) {
+            job.Expected.push_back(sums::DigestOfListHex(cls, row.Expected));
+        }
+    }
+    row.Result = RowResult::Waiting;
+    row.Computed.clear();
+    row.Error = 0;
+    const std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+    ++m_filesInRun;
+    m_bytesInRun += std::max<int64_t>(row.Size, 0);
+}
+
+void ChecksumList::StartIfIdle() {
+    // A running thread takes the new jobs; one that has ended (or was cancelled) leaves them to
+    // the next run, which Poll starts once it has taken the last results.
+    if (m_worker.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_jobs.empty()) {
+            return;
+        }
+        m_filesInRun = m_jobs.size();
+        m_bytesInRun = 0;
+        for (const Job& job : m_jobs) {
+            m_bytesInRun += std::max<int64_t>(m_rows[job.Row].Size, 0);
+        }
+        m_workerDone = false;
+    }
+    m_filesDone = 0;
+    m_cancelled.store(false);
+    m_wasCancelled = false;
+    m_bytesDone.store(0);
+    m_runStart = std::chrono::steady_clock::now();
+    m_worker = std::thread([this] { Work(); });
+    ShowProgress();
+}
+
+void ChecksumList::SetFileType(THashClass cls) {
+    if (cls == nullptr || cls == m_fileType) {
+        return;
+    }
+    m_fileType = cls;
+    // Rows waiting for the hasher are taken back and queued anew with the type; a row already
+    // being hashed with the old type sends a result that Poll drops.
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto before = m_jobs.size();
+        std::erase_if(m_jobs, [this](const Job& job) {
+            const bool again = m_rows[job.Row].Expected.empty();
+            if (again) {
+                m_bytesInRun -= std::max<int64_t>(m_rows[job.Row].Size, 0);
+            }
+            return again;
+        });
+        m_filesInRun -= before - m_jobs.size();
+    }
+    bool any = false;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].Expected.empty()) {
+            m_rows[i].Class = cls;
+            Enqueue(i);
+            any = true;
+        }
+    }
+    if (any) {
+        m_port.RowsChanged(0, m_rows.size() - 1);
+        StartIfIdle();
+    }
+}
+
+}  // namespace quandrel
