@@ -1,8 +1,8 @@
 // --blake3: BLAKE3 against the b3sum program on one page-cached file (QUANDREL_BENCH_FILE_MIB,
 // default 1024), in the same run, best of --table_rounds (default 3):
-//   one core:   ours in memory, the second core off, against `b3sum --num-threads 1` (goal >= 0.8x);
-//   two cores:  ours through HashFile, against `b3sum` on all cores (goal >= 0.8x);
-// and for information ours in memory with both cores, and HashFile with the second core off.
+//   one core:   ours in memory on one thread, against `b3sum --num-threads 1` (goal >= 0.8x);
+//   all cores:  ours through HashFile, against `b3sum` on all cores (goal >= 0.8x);
+// and for information ours in memory with the pool, and HashFile on one thread.
 // b3sum is timed as a whole process, its start included. Beside the wall-clock speeds the table
 // gives the processor time each took (user and system, all threads): on a busy machine the wall
 // clock mostly measures the other work.
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "hash/blake3.h"
+#include "hash/engine_pool.h"
 #include "hash/formats.h"
-#include "hash/second_core.h"
 #include "process_run.h"
 
 using namespace quandrel;
@@ -113,13 +113,11 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
     const auto hashFile = [&] { return OwnCpu([&] { ClassOf<THash_BLAKE3>().HashFile(path, FormatCopy); }); };
 
     // Neighbouring measurements, so that a busy moment falls on ours and b3sum alike.
-    SecondCore::Allow(false);
+    SetHashThreadCount(1);
     const Timing oneCore = Best(rounds, inMemory);
     const Timing fileOneCore = Best(rounds, hashFile);
-    const Timing peerOneCore = Best(rounds, [&] {
-        return RunB3sum({"--num-threads", "1", path});
-    });
-    SecondCore::Allow(true);
+    const Timing peerOneCore = Best(rounds, [&] { return RunB3sum({"--num-threads", "1", path}); });
+    SetHashThreadCount(0);
     const Timing bothCores = Best(rounds, inMemory);
     const Timing fileBothCores = Best(rounds, hashFile);
     const Timing peerBothCores = Best(rounds, [&] { return RunB3sum({path}); });
@@ -140,9 +138,8 @@ int RunBlake3Bench(const std::string& memoryBuffer, int rounds) {
                     ours.Cpu, peer.Cpu);
     };
     row("one core: in memory vs --num-threads 1", oneCore, peerOneCore, true);
-    row("one core: HashFile (second core off) vs --num-threads 1", fileOneCore, peerOneCore,
-        false);
-    row("both cores: HashFile vs all threads", fileBothCores, peerBothCores, true);
-    row("both cores: in memory vs all threads", bothCores, peerBothCores, false);
+    row("one core: HashFile (one thread) vs --num-threads 1", fileOneCore, peerOneCore, false);
+    row("all cores: HashFile vs all threads", fileBothCores, peerBothCores, true);
+    row("all cores: in memory vs all threads", bothCores, peerBothCores, false);
     return missed;
 }

@@ -14,7 +14,7 @@ using namespace quandrel;
 namespace {
 
 template <class Fn>
-void PrintFamily(const char* family, std::span<const CpuPath<Fn>> paths) {
+void PrintFamily(const char* family, std::span<const CpuPath<Fn>> paths, const char* chosen = nullptr) {
     std::string list;
     for (const CpuPath<Fn>& path : paths) {
         list += list.empty() ? "" : ", ";
@@ -23,7 +23,8 @@ void PrintFamily(const char* family, std::span<const CpuPath<Fn>> paths) {
             list += " (not here)";
         }
     }
-    std::printf("| %s | %s | %s |\n", family, ChosenPath(paths).Name, list.c_str());
+    std::printf("| %s | %s | %s |\n", family, chosen != nullptr ? chosen : ChosenPath(paths).Name,
+                list.c_str());
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ void PrintFamily(const char* family, std::span<const CpuPath<Fn>> paths) {
 void PrintCpuPaths() {
     std::printf("| family | runs | paths, fastest first |\n| --- | --- | --- |\n");
     PrintFamily("SHA, SHA-1", ShaPaths(true));
-    PrintFamily("HAVAL", HavalPaths());
+    const MeasuredPathChoice& haval = HavalPathChoice();
+    PrintFamily("HAVAL", HavalPaths(), haval.Chosen);
     PrintFamily("BLAKE3", blake3::LaneKernels());
     PrintFamily("XOR-16", Xor16Kernels());
     PrintFamily("XOR-32", Xor32Kernels());
@@ -39,4 +41,10 @@ void PrintCpuPaths() {
     PrintFamily("CRC-16 Standard", Crc16StandardKernels());
     PrintFamily("CRC-32", Crc32Kernels());
     std::printf("\n");
+    if (haval.Beaten != nullptr) {
+        std::printf("HAVAL chosen: %s, measured %.2fx faster than %s here\n\n", haval.Chosen,
+                    haval.TimesFaster, haval.Beaten);
+    } else {
+        std::printf("HAVAL chosen: %s, the only path here\n\n", haval.Chosen);
+    }
 }

@@ -9,7 +9,8 @@
 //   quandrel_bench --table --benchmark_filter='Message Digest 5'
 // --files and --search measure file hashing and the type search on a page-cached file (see
 // file_bench.h); --table_rounds sets their rounds as well (default 1 there). --blake3 measures
-// BLAKE3 against the b3sum program (see blake3_bench.cpp).
+// BLAKE3 against the b3sum program (see blake3_bench.cpp). --cores times whole commands at 1, 2, 4,
+// 8 and all CPUs beside b3sum, sha256sum and xxhsum (see cores_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,11 +21,12 @@
 
 #include "blake3_bench.h"
 #include "contenders.h"
+#include "cores_bench.h"
 #include "cpu_paths_report.h"
 #include "file_bench.h"
-#include "sums_bench.h"
 #include "hash/formats.h"
 #include "hash/hash_types.h"
+#include "sums_bench.h"
 #include "table.h"
 
 using namespace quandrel;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     bool search = false;
     bool blake3 = false;
     bool sums = false;
+    bool cores = false;
     int rounds = 0;
     std::string filter;
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
         search = search || arg == "--search";
         blake3 = blake3 || arg == "--blake3";
         sums = sums || arg == "--sums";
+        cores = cores || arg == "--cores";
         if (arg.rfind("--table_rounds=", 0) == 0) {
             rounds = std::max(1, std::atoi(arg.c_str() + 15));
         }
@@ -111,6 +115,14 @@ int main(int argc, char** argv) {
     }
     if (sums) {
         const int missed = RunSumsBench(rounds > 0 ? rounds : 3);
+        if (missed < 0) {
+            return 1;
+        }
+        std::printf("\n%d goal(s) missed in this run.\n", missed);
+        return 0;
+    }
+    if (cores) {
+        const int missed = RunCoresBench(rounds > 0 ? rounds : 3);
         if (missed < 0) {
             return 1;
         }
@@ -133,6 +145,7 @@ int main(int argc, char** argv) {
         }
         if (search) {
             missed += RunSearchBench(Buffer(), std::max(rounds, 1));
+            missed += std::max(RunBatchSearchBench(std::max(rounds, 1)), 0);
         }
         std::printf("\n%d goal(s) missed in this run.\n", missed);
         return 0;

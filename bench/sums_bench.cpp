@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "hash/engine_pool.h"
 #include "hash/hash_types.h"
 #include "process_run.h"
 
@@ -32,7 +33,8 @@ extern char** environ;
 namespace {
 
 // The best wall time of rounds runs, peer and ours taking turns; negative when a run failed.
-std::pair<double, double> BestOfTurns(int rounds, const std::string& folder, const std::vector<std::string>& peer,
+std::pair<double, double> BestOfTurns(int rounds, const std::string& folder,
+                                      const std::vector<std::string>& peer,
                                       const std::vector<std::string>& ours, const std::string& scratch) {
     double bestPeer = 1e300;
     double bestOurs = 1e300;
@@ -111,8 +113,8 @@ int RunSumsBench(int rounds) {
         std::ofstream(root + "/small/" + std::to_string(i) + ".txt", std::ios::binary) << i;
     }
 
-    std::printf("%s against %s, best of %d, whole processes, %u cores\n\n", type.c_str(), peer.c_str(), rounds,
-                std::thread::hardware_concurrency());
+    std::printf("%s against %s, best of %d, whole processes, %d CPUs\n\n", type.c_str(), peer.c_str(), rounds,
+                HashThreadCount());
     std::printf("%-34s %10s %10s %8s %6s  %s\n", "case", "peer s", "ours s", "ratio", "goal", "");
     int missed = 0;
     auto row = [&](const char* what, std::pair<double, double> times, double goal) {
@@ -135,8 +137,10 @@ int RunSumsBench(int rounds) {
     const std::string many = root + "/many";
     row((std::to_string(fileCount) + " files of 256 KiB").c_str(),
         BestOfTurns(rounds, many, peerMany, oursMany, root + "/out"), 1.8);
-    std::filesystem::copy_file(root + "/out.peer", many + "/LIST", std::filesystem::copy_options::overwrite_existing);
-    row("  checked with -c", BestOfTurns(rounds, many, {peer, "-c", "LIST"}, {program, "-a", type, "-c", "LIST"}, root + "/out"),
+    std::filesystem::copy_file(root + "/out.peer", many + "/LIST",
+                               std::filesystem::copy_options::overwrite_existing);
+    row("  checked with -c",
+        BestOfTurns(rounds, many, {peer, "-c", "LIST"}, {program, "-a", type, "-c", "LIST"}, root + "/out"),
         1.8);
     row((std::to_string(bigMiB) + " MiB file, cached").c_str(),
         BestOfTurns(rounds, root, {peer, "big"}, {program, "-a", type, "big"}, root + "/out"), 1.0);
@@ -144,19 +148,22 @@ int RunSumsBench(int rounds) {
         std::filesystem::copy_file(root + "/out.peer", root + "/BIGLIST",
                                    std::filesystem::copy_options::overwrite_existing);
         row("  checked with -c",
-            BestOfTurns(rounds, root, {peer, "-c", "BIGLIST"}, {program, "-a", type, "-c", "BIGLIST"}, root + "/out"),
+            BestOfTurns(rounds, root, {peer, "-c", "BIGLIST"}, {program, "-a", type, "-c", "BIGLIST"},
+                        root + "/out"),
             1.0);
     } else {
         // MD5 keeps only the low 32 bits of the bit count, so from 512 MiB on its digests are not md5sum's.
-        std::printf("  checked with -c                    skipped: MD5 of 512 MiB and more is not md5sum's\n");
+        std::printf(
+            "  checked with -c                    skipped: MD5 of 512 MiB and more is not md5sum's\n");
     }
 
     const ProcessRun small = RunProcess(root, {program, "-a", type, "-r", "small"}, root + "/out.small");
     const double peakMiB = static_cast<double>(small.PeakKiB) / 1024.0;
     const bool memoryMet = small.Ok && peakMiB < 64;
     missed += memoryMet ? 0 : 1;
-    std::printf("%-34s %21.1f MiB peak, goal < 64 MiB  %s\n", (std::to_string(smallCount) + " small files, -r").c_str(),
-                peakMiB, memoryMet ? "ok" : "ABOVE");
+    std::printf("%-34s %21.1f MiB peak, goal < 64 MiB  %s\n",
+                (std::to_string(smallCount) + " small files, -r").c_str(), peakMiB,
+                memoryMet ? "ok" : "ABOVE");
     std::filesystem::remove_all(root);
     return missed;
 #endif

@@ -8,7 +8,7 @@
 #include "hash/blake3_kernels.h"
 #include "hash/blake3_lanes.h"
 #include "hash/bytes.h"
-#include "hash/second_core.h"
+#include "hash/engine_pool.h"
 
 namespace quandrel {
 
@@ -67,8 +67,8 @@ void ChunksPortable(const uint8_t* input, uint64_t counter, uint8_t* out) {
     uint32_t cv[8];
     std::memcpy(cv, kIv, sizeof cv);
     for (size_t block = 0; block < kChunkLength / kBlockLength; ++block) {
-        const uint32_t flags = (block == 0 ? kChunkStart : 0) |
-                               (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
+        const uint32_t flags =
+            (block == 0 ? kChunkStart : 0) | (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
         CompressBlock(cv, input + block * kBlockLength, kBlockLength, counter, flags);
     }
     StoreCv(cv, out);
@@ -134,7 +134,7 @@ using namespace blake3;
 namespace {
 
 // Whole chunks are taken in rounds of at most kRoundChunks. A round of at least kShareChunks is
-// offered to the second core as well, cut into subtrees of at most kSharedSubtreeChunks, so that
+// offered to an engine thread as well, cut into subtrees of at most kSharedSubtreeChunks, so that
 // neither thread waits long for the other's last subtree.
 constexpr size_t kRoundChunks = 1024;
 constexpr size_t kShareChunks = 256;
@@ -150,7 +150,7 @@ struct Subtree {
 
 void HashSubtree(Subtree& tree) { blake3::HashSubtree(tree.Data, tree.Chunks, tree.Counter, tree.Cv); }
 
-// Subtrees that this thread and the second core take one at a time.
+// Subtrees that this thread and an engine thread take one at a time.
 struct SubtreeQueue {
     Subtree* Trees;
     size_t Count;
@@ -219,9 +219,9 @@ void THash_BLAKE3::HashWholeChunks(const uint8_t* data, size_t chunks) {
             done += size;
         }
         SubtreeQueue queue{trees, count};
-        SecondCore second;
+        SharedJob second;
         if (share) {
-            second.TryStart(TakeSubtrees, &queue);
+            second.Offer(TakeSubtrees, &queue, 1);
         }
         TakeSubtrees(&queue);
         second.Finish();

@@ -1,6 +1,6 @@
 // BLAKE3 with its default 32-byte output: a binary tree of 1024-byte chunks, any input length.
 // Whole chunks are hashed many at a time with the widest vector path the processor offers, and a
-// large Update shares its chunks with a second core.
+// large Update shares its chunks with an engine thread (see engine_pool.h).
 //
 //   ClassOf<THash_BLAKE3>().HashText("abc", FormatHex);
 //   // "6437B3AC38465133FFB63B75273A8DB548C558465D79DB03FD359C6CD5BD9D85"

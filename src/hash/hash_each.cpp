@@ -6,9 +6,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
-#include "hash/joined_threads.h"
+#include "hash/engine_pool.h"
+#include "hash/one_pass.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -88,40 +88,49 @@ public:
             if (m_stop) {
                 return;
             }
-            const int pick = FurthestBehindReady();
-            if (pick < 0) {
-                if (m_readingDone && Slowest() == m_chunksRead) {
-                    return;
-                }
-                m_workReady.wait(lock);
+            if (HashOne(lock)) {
                 continue;
             }
-            m_busy[pick] = true;
-            ChunkBuffer& slot = SlotFor(m_next[pick]);
-            lock.unlock();
-            try {
-                slot.HashInto(*m_hashes[pick], m_classes[pick]->TakesWholeChunks);
-            } catch (...) {
-                lock.lock();
-                m_failure = std::current_exception();
-                m_stop = true;
-                m_workReady.notify_all();
-                m_progress.notify_all();
+            if (m_readingDone && Slowest() == m_chunksRead) {
                 return;
             }
-            lock.lock();
-            const int64_t slowestBefore = Slowest();
-            m_busy[pick] = false;
-            ++m_next[pick];
-            if (Slowest() != slowestBefore) {
-                m_progress.notify_all();
-                // At the end, the others may be waiting for the last chunk to be absorbed.
-                m_workReady.notify_all();
-            }
+            m_workReady.wait(lock);
         }
     }
+    static void WorkOn(void* shared) { static_cast<SharedRead*>(shared)->Work(); }
 
 private:
+    // Absorbs the next chunk of the type furthest behind that has one ready; false when none has.
+    // Called with the lock held, which it releases while it hashes.
+    bool HashOne(std::unique_lock<std::mutex>& lock) {
+        const int pick = FurthestBehindReady();
+        if (pick < 0) {
+            return false;
+        }
+        m_busy[pick] = true;
+        ChunkBuffer& slot = SlotFor(m_next[pick]);
+        lock.unlock();
+        try {
+            slot.HashInto(*m_hashes[pick], m_classes[pick]->TakesWholeChunks);
+        } catch (...) {
+            lock.lock();
+            m_failure = std::current_exception();
+            m_stop = true;
+            m_workReady.notify_all();
+            m_progress.notify_all();
+            return true;
+        }
+        lock.lock();
+        const int64_t slowestBefore = Slowest();
+        m_busy[pick] = false;
+        ++m_next[pick];
+        if (Slowest() != slowestBefore) {
+            m_progress.notify_all();
+            // At the end, the others may be waiting for the last chunk to be absorbed.
+            m_workReady.notify_all();
+        }
+        return true;
+    }
     int64_t Slowest() const {
         return m_next.empty() ? m_chunksRead : *std::min_element(m_next.begin(), m_next.end());
     }
@@ -134,8 +143,9 @@ private:
         }
         return pick;
     }
-    // Waits for done() under the lock; reports progress (without the lock) each time the slowest
-    // type moves on. False when the work stopped first.
+    // Waits for done() under the lock, absorbing chunks meanwhile where one is ready, so that the
+    // work ends even when no engine thread takes part; reports progress (without the lock) each
+    // time the slowest type moves on. False when the work stopped first.
     bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& onProgress) {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -146,8 +156,11 @@ private:
                 return true;
             }
             const int64_t slowest = Slowest();
-            m_progress.wait(lock, [&] { return m_stop || Slowest() != slowest; });
-            if (!m_stop) {
+            if (!HashOne(lock)) {
+                m_progress.wait(lock,
+                                [&] { return m_stop || Slowest() != slowest || FurthestBehindReady() >= 0; });
+            }
+            if (!m_stop && Slowest() != slowest) {
                 lock.unlock();
                 onProgress();
                 lock.lock();
@@ -171,8 +184,6 @@ private:
 
 }  // namespace
 
-int HashThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::span<const THashClass> classes,
                                            int threads, const EachProgress& progress) {
     auto report = [&](int64_t current, int64_t maximal) {
@@ -180,6 +191,13 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
             progress(current, maximal);
         }
     };
+    if (TakesOnePass(size)) {
+        std::vector<ByteString> digests;
+        for (std::optional<ByteString>& digest : HashInOnePass(stream, size, classes, progress, nullptr)) {
+            digests.push_back(std::move(*digest));
+        }
+        return digests;
+    }
     const int64_t total = size;
     int64_t read = 0;
     try {
@@ -187,8 +205,18 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
         report(0, total);
         const auto onProgress = [&] { report(std::min(read, shared.ChunksDone() * kChunkSize), total); };
         {
-            JoinedThreads workers(std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size()))),
-                                  [&shared] { shared.Work(); }, [&shared] { shared.Stop(); });
+            SharedJob helpers;
+            // Stops the helpers on a way out by an exception, before the shared state goes.
+            struct Stopper {
+                SharedRead& shared;
+                SharedJob& helpers;
+                ~Stopper() {
+                    shared.Stop();
+                    helpers.Finish();
+                }
+            } stopper{shared, helpers};
+            helpers.Offer(SharedRead::WorkOn, &shared,
+                          std::min(threads - 1, static_cast<int>(classes.size())));
             bool ended = false;
             for (int64_t chunk = 0; read < size && !ended; ++chunk) {
                 if (!shared.WaitForSlot(chunk, onProgress)) {
@@ -198,8 +226,8 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
                 slot.Allocate(size);
                 if (chunk > 0) {
                     // The previous chunk was whole, or the reading would have ended.
-                    std::memcpy(slot.PieceBefore(), shared.SlotFor(chunk - 1).Data() + kChunkSize - kPieceSize,
-                                kPieceSize);
+                    std::memcpy(slot.PieceBefore(),
+                                shared.SlotFor(chunk - 1).Data() + kChunkSize - kPieceSize, kPieceSize);
                 }
                 const int64_t wanted = std::min(size - read, kChunkSize);
                 int64_t filled = 0;
@@ -210,7 +238,7 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
                 onProgress();
             }
             shared.FinishReading(onProgress);
-            workers.Join();
+            helpers.Finish();
         }
         shared.RethrowFailure();
         std::vector<ByteString> digests = shared.Digests();

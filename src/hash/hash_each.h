@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "hash/engine_pool.h"
 #include "hash/hash.h"
 
 namespace quandrel {
@@ -18,12 +19,10 @@ namespace quandrel {
 using EachProgress = std::function<void(int64_t current, int64_t maximal)>;
 
 // Reads size bytes of the stream from its position once (less when the stream ends early) and
-// returns the raw digest of each class, in the order given. The calling thread reads; the hashing
-// is spread over `threads` further threads, each free thread taking on the type furthest behind.
+// returns the raw digest of each class, in the order given. The calling thread reads, and hashes
+// while it would wait; the hashing is offered to `threads` - 1 engine threads, each free thread
+// taking on the type furthest behind.
 std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::span<const THashClass> classes,
                                            int threads, const EachProgress& progress);
-
-// The threads that HashStreamWithEach should use here: one per core.
-int HashThreadCount();
 
 }  // namespace quandrel

@@ -9,7 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "hash/joined_threads.h"
+#include "hash/engine_pool.h"
+#include "hash/one_pass.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -38,7 +39,7 @@ constexpr double kCriticalShare = 1.25;
 struct Runner {
     std::unique_ptr<THash> Hash;
     bool TakesWholeChunks = false;
-    int64_t Absorbed = 0;     // bytes of the input
+    int64_t Absorbed = 0;       // bytes of the input
     double SecondsPerByte = 0;  // processor time, as measured so far; 0 until a chunk was timed
     bool Busy = false;
     bool Done = false;
@@ -48,7 +49,11 @@ class Race {
 public:
     Race(TStream& stream, int64_t size, std::span<const THashClass> classes, int threads,
          const EachFinished& finished)
-        : m_stream(stream), m_start(stream.Position()), m_size(size), m_threads(threads), m_finished(finished),
+        : m_stream(stream),
+          m_start(stream.Position()),
+          m_size(size),
+          m_threads(threads),
+          m_finished(finished),
           m_digests(classes.size()) {
         for (THashClass cls : classes) {
             Runner runner;
@@ -59,83 +64,34 @@ public:
         }
     }
 
-    // A hashing thread: one chunk at a time of the type that NextToRun picks.
-    void Work() {
+    // An engine thread: one chunk at a time of the type that NextToRun picks, until none is left.
+    static void WorkOn(void* race) {
+        Race& self = *static_cast<Race*>(race);
         // Made before any chunk is timed: the first touch of its memory would make the first type
         // hashed look slow.
         ChunkBuffer buffer;
-        buffer.Allocate(m_size);
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            const int pick = m_stop ? -1 : NextToRun();
-            if (pick < 0) {
-                return;
-            }
-            Runner& runner = m_runners[pick];
-            runner.Busy = true;
-            const int64_t offset = runner.Absorbed;
-            lock.unlock();
-            bool ended = false;
-            int64_t filled = 0;
-            const double began = ThreadSeconds();
-            try {
-                ended = ReadAt(buffer, offset, filled);
-                buffer.Length = filled;
-                if (filled > 0) {
-                    buffer.HashInto(*runner.Hash, runner.TakesWholeChunks);
-                }
-                if (ended) {
-                    runner.Hash->Finish();
-                }
-            } catch (...) {
-                lock.lock();
-                runner.Busy = false;
-                Fail(std::current_exception());
-                return;
-            }
-            const double seconds = ThreadSeconds() - began;
-            std::optional<ByteString> digest;
-            if (ended) {
-                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()), runner.Hash->DigestSize());
-            }
-            lock.lock();
-            // The test runs under the lock, so that no thread takes on another chunk once it has
-            // said that the work ends; it only compares a digest.
-            bool stop = false;
-            if (digest && m_finished) {
-                try {
-                    stop = m_finished(static_cast<size_t>(pick), *digest);
-                } catch (...) {
-                    runner.Busy = false;
-                    Fail(std::current_exception());
-                    return;
-                }
-            }
-            runner.Busy = false;
-            runner.Absorbed += filled;
-            if (filled > 0 && offset > 0) {
-                runner.SecondsPerByte = std::max(seconds, 1e-9) / static_cast<double>(filled);
-            }
-            if (digest) {
-                runner.Done = true;
-                m_digests[pick] = std::move(digest);
-            }
-            m_stop = m_stop || stop;
-            m_changed.notify_all();
+        buffer.Allocate(self.m_size);
+        std::unique_lock lock(self.m_mutex);
+        while (self.RunOne(lock, buffer)) {
         }
     }
 
-    // The calling thread: reports progress until every type is done or the work stops: the share
+    // The calling thread: takes chunks as the engine threads do, so that the work ends even when
+    // none takes part, and reports progress until every type is done or the work stops: the share
     // of all the types' work done, in bytes of the input, and the types still running.
     void Watch(const std::function<void(int64_t done, int running)>& onProgress) {
+        ChunkBuffer buffer;
+        buffer.Allocate(m_size);
         std::unique_lock lock(m_mutex);
         for (;;) {
             const int64_t absorbed = AverageAbsorbed();
             if (m_stop || AllDone()) {
                 return;
             }
-            m_changed.wait(lock, [&] { return m_stop || AllDone() || AverageAbsorbed() != absorbed; });
-            if (!m_stop) {
+            if (!RunOne(lock, buffer)) {
+                m_changed.wait(lock, [&] { return m_stop || AllDone() || AverageAbsorbed() != absorbed; });
+            }
+            if (!m_stop && AverageAbsorbed() != absorbed) {
                 const int64_t done = WorkDone();
                 const int running = Running();
                 lock.unlock();
@@ -158,6 +114,70 @@ public:
     std::vector<std::optional<ByteString>> Digests() { return std::move(m_digests); }
 
 private:
+    // Hashes one chunk of the type that NextToRun picks; false when there is none to take. Called
+    // with the lock held, which it releases while it reads and hashes.
+    bool RunOne(std::unique_lock<std::mutex>& lock, ChunkBuffer& buffer) {
+        {
+            const int pick = m_stop ? -1 : NextToRun();
+            if (pick < 0) {
+                return false;
+            }
+            Runner& runner = m_runners[pick];
+            runner.Busy = true;
+            const int64_t offset = runner.Absorbed;
+            lock.unlock();
+            bool ended = false;
+            int64_t filled = 0;
+            const double began = ThreadSeconds();
+            try {
+                ended = ReadAt(buffer, offset, filled);
+                buffer.Length = filled;
+                if (filled > 0) {
+                    buffer.HashInto(*runner.Hash, runner.TakesWholeChunks);
+                }
+                if (ended) {
+                    runner.Hash->Finish();
+                }
+            } catch (...) {
+                lock.lock();
+                runner.Busy = false;
+                Fail(std::current_exception());
+                return true;
+            }
+            const double seconds = ThreadSeconds() - began;
+            std::optional<ByteString> digest;
+            if (ended) {
+                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()),
+                               runner.Hash->DigestSize());
+            }
+            lock.lock();
+            // The test runs under the lock, so that no thread takes on another chunk once it has
+            // said that the work ends; it only compares a digest.
+            bool stop = false;
+            if (digest && m_finished) {
+                try {
+                    stop = m_finished(static_cast<size_t>(pick), *digest);
+                } catch (...) {
+                    runner.Busy = false;
+                    Fail(std::current_exception());
+                    return true;
+                }
+            }
+            runner.Busy = false;
+            runner.Absorbed += filled;
+            if (filled > 0 && offset > 0) {
+                runner.SecondsPerByte = std::max(seconds, 1e-9) / static_cast<double>(filled);
+            }
+            if (digest) {
+                runner.Done = true;
+                m_digests[pick] = std::move(digest);
+            }
+            m_stop = m_stop || stop;
+            m_changed.notify_all();
+        }
+        return true;
+    }
+
     double TimeLeft(const Runner& runner) const {
         return runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
     }
@@ -272,6 +292,9 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
                                                        const EachProgress& progress,
                                                        const EachFinished& finished,
                                                        const RunningTypes& running) {
+    if (TakesOnePass(size)) {
+        return HashInOnePass(stream, size, classes, progress, finished);
+    }
     if (!finished || !stream.ReadsAtOffsets() || size < 0) {
         std::vector<ByteString> all = HashStreamWithEach(stream, size, classes, threads, progress);
         return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
@@ -286,8 +309,17 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         Race race(stream, size, classes, workers, finished);
         report(0, size);
         {
-            JoinedThreads threadsRunning(
-                workers, [&race] { race.Work(); }, [&race] { race.Stop(); });
+            SharedJob helpers;
+            // Stops the helpers on a way out by an exception, before the race goes.
+            struct Stopper {
+                Race& race;
+                SharedJob& helpers;
+                ~Stopper() {
+                    race.Stop();
+                    helpers.Finish();
+                }
+            } stopper{race, helpers};
+            helpers.Offer(Race::WorkOn, &race, workers - 1);
             int shownRunning = static_cast<int>(classes.size());
             int64_t shownDone = 0;
             race.Watch([&](int64_t done, int left) {
@@ -300,6 +332,7 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
                 shownDone = std::max(shownDone, std::min(done, size));
                 report(shownDone, size);
             });
+            helpers.Finish();
         }
         race.RethrowFailure();
         std::vector<std::optional<ByteString>> digests = race.Digests();

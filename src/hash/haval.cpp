@@ -1,5 +1,8 @@
 #include "hash/haval.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "hash/block_buffer.h"
@@ -124,13 +127,88 @@ void Fold(uint32_t (&h)[8], int32_t digestBits) {
 
 std::span<const CpuPath<HavalRoutines>> HavalPaths() { return kPaths; }
 
+namespace {
+
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The processor time the path takes for a few blocks with each pass count, the best of a few runs
+// after one that warms its code.
+double TimeOf(const HavalRoutines& routines) {
+    constexpr size_t kBlocks = 128;
+    alignas(64) static uint8_t blocks[kBlocks * 128];
+    for (size_t i = 0; i < sizeof blocks; ++i) {
+        blocks[i] = static_cast<uint8_t>(i * 167 + 13);
+    }
+    double total = 0;
+    for (const THash_Haval256::TCompressRoutine routine : routines) {
+        uint32_t state[8] = {};
+        double best = 1e9;
+        for (int run = 0; run < 4; ++run) {
+            const double began = ThreadSeconds();
+            routine(state, blocks, kBlocks);
+            if (run > 0) {
+                best = std::min(best, ThreadSeconds() - began);
+            }
+        }
+        total += best;
+    }
+    return total;
+}
+
+struct Measured {
+    const CpuPath<HavalRoutines>* Path = nullptr;
+    MeasuredPathChoice Choice;
+};
+
+const Measured& Measurement() {
+    static const Measured measured = [] {
+        Measured m;
+        double fastest = 0;
+        double beaten = 0;
+        for (const CpuPath<HavalRoutines>& path : kPaths) {
+            if (!path.Usable(DetectedCpu())) {
+                continue;
+            }
+            const double seconds = TimeOf(path.Run);
+            if (m.Path == nullptr || seconds < fastest) {
+                if (m.Path != nullptr) {
+                    m.Choice.Beaten = m.Path->Name;
+                    beaten = fastest;
+                }
+                m.Path = &path;
+                fastest = seconds;
+            } else if (m.Choice.Beaten == nullptr || seconds < beaten) {
+                m.Choice.Beaten = path.Name;
+                beaten = seconds;
+            }
+        }
+        m.Choice.Chosen = m.Path->Name;
+        m.Choice.TimesFaster = m.Choice.Beaten != nullptr ? beaten / std::max(fastest, 1e-12) : 1;
+        return m;
+    }();
+    return measured;
+}
+
+}  // namespace
+
+const HavalRoutines& HavalRoutinesInUse() {
+    const CpuPath<HavalRoutines>& measured = *Measurement().Path;
+    return measured.Usable(Cpu()) ? measured.Run : ChoosePath(HavalPaths());
+}
+
+const MeasuredPathChoice& HavalPathChoice() { return Measurement().Choice; }
+
 void THash_Haval256::Reset() {
     SecureWipe(BlockBuffer, sizeof BlockBuffer);
     if (PassCount < 3 || PassCount > 5) {
         const int32_t size = DigestSize();
         PassCount = size <= 20 ? 3 : size <= 28 ? 4 : 5;
     }
-    CompressRoutine = ChoosePath(HavalPaths())[PassCount - 3];
+    CompressRoutine = HavalRoutinesInUse()[PassCount - 3];
     ByteCount = 0;
     // The first eight 32-bit words of the fractional part of pi.
     static constexpr uint32_t kInitial[kChainWords] = {0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344,

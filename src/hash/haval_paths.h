@@ -15,8 +15,23 @@ namespace quandrel {
 // [0] three passes, [1] four, [2] five.
 using HavalRoutines = std::array<THash_Haval256::TCompressRoutine, 3>;
 
-// Every path, fastest first; the last is portable.
+// Every path, fastest first where it is the fastest; the last is portable.
 std::span<const CpuPath<HavalRoutines>> HavalPaths();
+
+// The path the HAVAL types take: of the paths the processor offers, the one measured fastest on
+// this processor (some run the AVX-512 path slower than the portable one), timed once at first
+// use over the three pass counts; where the feature set is narrowed and allows not that path
+// (tests), the first path it allows.
+const HavalRoutines& HavalRoutinesInUse();
+
+// What the measurement found: the path chosen and, where there was another, the fastest of the
+// others and how many times slower it ran.
+struct MeasuredPathChoice {
+    const char* Chosen = nullptr;
+    const char* Beaten = nullptr;
+    double TimesFaster = 1;
+};
+const MeasuredPathChoice& HavalPathChoice();
 
 // The Boolean function of pass Pass on its arguments x6..x0: factored forms of the algebraic
 // normal forms F1..F5 of HAVAL, equal bit for bit with fewer operations. T is a 32-bit word or a

@@ -80,4 +80,9 @@ protected:
     void CompressBlocks(const uint8_t* blocks, size_t count) override;
 };
 
+// The type among the first 28 that a published type is the twin of; null for every other type.
+// A search that ends at its first match must not end at a published type while its twin, which
+// comes first in the type list and gives the same digest below 512 MiB, is still being hashed.
+THashClass DescribedTwinOf(THashClass cls);
+
 }  // namespace quandrel

@@ -4,9 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
-#include <thread>
 
+#include "hash/engine_pool.h"
 #include "hash/pieces.h"
 
 namespace quandrel {
@@ -32,15 +33,24 @@ public:
           m_size(size),
           m_remaining(size),
           m_hash(hash),
-          m_wholeChunks(wholeChunks) {}
+          m_wholeChunks(wholeChunks),
+          m_chunks(size / kChunkSize + (size % kChunkSize != 0 ? 1 : 0)) {}
 
-    // Takes chunk `chunk` through its read and its hash turn. False when the input ended before
-    // it or the work stopped. In the hash turn, beforeHash(bytes hashed before this chunk) runs
-    // first and afterHash(bytes hashed with this chunk) last.
+    // Claims the next chunk and takes it through its read and its hash turn. False when the input
+    // ended before it or the work stopped. Chunks are claimed in order, so whichever threads take
+    // part, each chunk's turns come after those of the chunks before it. In the hash turn,
+    // beforeHash(bytes hashed before this chunk) runs first and afterHash(bytes hashed with this
+    // chunk) last.
     template <class BeforeHash, class AfterHash>
-    bool Take(int64_t chunk, Hand& hand, BeforeHash&& beforeHash, AfterHash&& afterHash) {
+    bool TakeNext(Hand& hand, BeforeHash&& beforeHash, AfterHash&& afterHash) {
+        int64_t chunk = 0;
         {
             std::unique_lock lock(m_mutex);
+            chunk = m_claimed;
+            if (Gone(chunk) || (chunk > 0 && chunk >= m_chunks)) {
+                return false;
+            }
+            ++m_claimed;
             m_changed.wait(lock, [&] { return Gone(chunk) || m_atOffsets || m_readTurn == chunk; });
             if (Gone(chunk)) {
                 return false;
@@ -111,13 +121,15 @@ private:
     // Reads the chunk into the hand and notes whether the input ends with it.
     void Read(int64_t chunk, Hand& hand) {
         const int64_t offset = chunk * kChunkSize;
-        const int64_t wanted = std::clamp<int64_t>(m_atOffsets ? m_size - offset : m_remaining, 0, kChunkSize);
+        const int64_t wanted =
+            std::clamp<int64_t>(m_atOffsets ? m_size - offset : m_remaining, 0, kChunkSize);
         hand.Chunk.Allocate(m_size);
         hand.Failure = nullptr;
         int64_t filled = 0;
         bool ended = false;
         try {
-            ended = ReadChunk(m_stream, hand.Chunk.Data(), wanted, filled, m_atOffsets ? m_start + offset : -1);
+            ended =
+                ReadChunk(m_stream, hand.Chunk.Data(), wanted, filled, m_atOffsets ? m_start + offset : -1);
         } catch (...) {
             hand.Failure = std::current_exception();
             filled -= filled % kPieceSize;  // the piece in progress never completes
@@ -149,11 +161,13 @@ private:
     int64_t m_remaining;  // of a stream read one chunk after the other
     THash& m_hash;
     const bool m_wholeChunks;
+    const int64_t m_chunks;                // of the size asked for
     uint8_t m_lastPiece[kPieceSize] = {};  // the last piece of the chunk hashed last (zeros at first)
     std::exception_ptr m_failure;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    int64_t m_claimed = 0;   // the chunk to claim next
     int64_t m_readTurn = 0;  // the chunk to read next, where reads take turns
     int64_t m_hashTurn = 0;  // the chunk to hash next
     int64_t m_hashed = 0;
@@ -176,34 +190,45 @@ void HashInTurns(TStream& stream, int64_t size, THash& hash, bool wholeChunks,
         }
     };
 
-    Hand mine;
-    Hand theirs;
-    std::thread other;
-    // Stops and joins the other thread on every way out.
-    struct Joiner {
+    // A helper takes chunks as this thread does, with a hand of its own, but tells nothing.
+    struct Helper {
         Turns& turns;
-        std::thread& thread;
-        ~Joiner() {
-            if (thread.joinable()) {
-                turns.Stop();
-                thread.join();
+        Hand hand;
+        static void Take(void* context) {
+            Helper& helper = *static_cast<Helper*>(context);
+            const auto nothing = [](int64_t) {};
+            while (helper.turns.TakeNext(helper.hand, nothing, nothing)) {
             }
         }
-    } joiner{turns, other};
-    const auto nothing = [](int64_t) {};
-    if (size > kChunkSize) {
-        other = std::thread([&] {
-            for (int64_t chunk = 1; turns.Take(chunk, theirs, nothing, nothing); chunk += 2) {
-            }
-        });
+    } helper{turns, {}};
+    SharedJob second;
+    // Stops the helper on a way out by an exception (a throwing `hashed`), before its hand goes.
+    struct Stopper {
+        Turns& turns;
+        SharedJob& job;
+        ~Stopper() {
+            turns.Stop();
+            job.Finish();
+        }
+    } stopper{turns, second};
+    // A stream read to its end whatever its size is offered a helper only once its first chunk
+    // came whole: it may hold a few bytes.
+    const bool sizeKnown = size != std::numeric_limits<int64_t>::max();
+    bool offered = false;
+    if (size > kChunkSize && sizeKnown) {
+        second.Offer(Helper::Take, &helper, 1);
+        offered = true;
     }
-    // Only this thread tells: the other thread's chunk before each of its own, then its own.
-    const int64_t step = other.joinable() ? 2 : 1;
-    for (int64_t chunk = 0; turns.Take(chunk, mine, tell, tell); chunk += step) {
+    Hand mine;
+    // Only this thread tells: the chunks before each of its own, then its own.
+    while (turns.TakeNext(mine, tell, tell)) {
+        if (!offered && mine.Chunk.Length == kChunkSize && !mine.Ended) {
+            second.Offer(Helper::Take, &helper, 1);
+            offered = true;
+        }
     }
-    if (other.joinable()) {
-        other.join();
-    }
+    // Every chunk is claimed; the helper may still be hashing the last ones.
+    second.Finish();
     tell(turns.Hashed());
     turns.RethrowFailure();
 }

@@ -53,9 +53,14 @@ void TXxHash::Reset() {
 void TXxHash::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
     const size_t n = static_cast<size_t>(length);
     switch (m_variant) {
-        case XxHashVariant::Xxh64:
-            XXH64_update(m_state->Xxh64, data, n);
+        case XxHashVariant::Xxh64: {
+            // Updated in a copy on the stack: the input's bytes may alias a state in the heap, so
+            // the compiler would store the four lanes back after every stripe.
+            XXH64_state_t state = *m_state->Xxh64;
+            XXH64_update(&state, data, n);
+            *m_state->Xxh64 = state;
             break;
+        }
         case XxHashVariant::Xxh3_64:
             XXH3_64bits_update(m_state->Xxh3, data, n);
             break;

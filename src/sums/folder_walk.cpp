@@ -11,8 +11,16 @@ namespace quandrel::sums {
 
 namespace {
 
-// The entry names of a folder, sorted; false with errno kept when it cannot be read.
-bool ReadNames(const std::string& folder, std::vector<std::string>& names, int& error) {
+// A folder entry: its name, and its kind where the folder's file system tells it (DT_UNKNOWN
+// otherwise), so that regular files and folders need no stat of their own.
+struct Entry {
+    std::string Name;
+    unsigned char Kind = DT_UNKNOWN;
+    bool operator<(const Entry& other) const { return Name < other.Name; }
+};
+
+// The entries of a folder, sorted by name; false with errno kept when it cannot be read.
+bool ReadNames(const std::string& folder, std::vector<Entry>& names, int& error) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         error = errno;
@@ -21,7 +29,7 @@ bool ReadNames(const std::string& folder, std::vector<std::string>& names, int& 
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            names.emplace_back(entry->d_name);
+            names.push_back({entry->d_name, entry->d_type});
         }
     }
     error = errno;
@@ -33,7 +41,7 @@ bool ReadNames(const std::string& folder, std::vector<std::string>& names, int& 
 }  // namespace
 
 void WalkFolder(const std::string& folder, const std::function<void(const WalkEvent&)>& visit) {
-    std::vector<std::string> names;
+    std::vector<Entry> names;
     int error = 0;
     if (!ReadNames(folder, names, error)) {
         visit({WalkEvent::Kind::Failed, folder, error});
@@ -42,10 +50,18 @@ void WalkFolder(const std::string& folder, const std::function<void(const WalkEv
         }
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    for (std::string& name : names) {
-        const std::string path = prefix + name;
-        name.clear();
-        name.shrink_to_fit();
+    for (Entry& entry : names) {
+        const std::string path = prefix + entry.Name;
+        entry.Name.clear();
+        entry.Name.shrink_to_fit();
+        if (entry.Kind == DT_REG) {
+            visit({WalkEvent::Kind::File, path, 0});
+            continue;
+        }
+        if (entry.Kind == DT_DIR) {
+            WalkFolder(path, visit);
+            continue;
+        }
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             visit({WalkEvent::Kind::Failed, path, errno});

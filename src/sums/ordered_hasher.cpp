@@ -5,11 +5,14 @@
 #include <limits>
 
 #include "hash/hash_each.h"
-#include "hash/turns.h"
 
 namespace quandrel::sums {
 
 namespace {
+
+// Files waiting before the engine threads are offered work: enough that a thread's start or wake-up
+// is a small part of what it then takes.
+constexpr size_t kBatch = 16;
 
 constexpr int64_t kToItsEnd = std::numeric_limits<int64_t>::max();
 
@@ -22,54 +25,91 @@ bool ContinuesAfter(TStream& stream, int64_t start, int64_t hashed) {
 }  // namespace
 
 OrderedHasher::OrderedHasher(Opener opener, int threads, size_t window, Deliver deliver)
-    : m_opener(std::move(opener)), m_window(std::max<size_t>(window, 1)), m_deliver(std::move(deliver)) {
-    for (int i = 0; i < std::max(threads, 1); ++i) {
-        m_threads.emplace_back([this] { Work(); });
-    }
-}
+    : m_opener(std::move(opener)),
+      m_threads(std::max(threads, 1)),
+      m_window(std::max<size_t>(window, 1)),
+      m_deliver(std::move(deliver)) {}
 
 OrderedHasher::~OrderedHasher() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_workReady.notify_all();
-    for (std::thread& thread : m_threads) {
-        thread.join();
+    m_helpers.Finish();
+}
+
+void OrderedHasher::Help(void* hasher) {
+    OrderedHasher& self = *static_cast<OrderedHasher*>(hasher);
+    std::unique_lock lock(self.m_mutex);
+    --self.m_helpersOffered;
+    ++self.m_helpersRunning;
+    while (!self.m_stop && self.RunNextWaiting(lock)) {
+    }
+    --self.m_helpersRunning;
+}
+
+bool OrderedHasher::RunNextWaiting(std::unique_lock<std::mutex>& lock) {
+    if (m_waiting == 0) {
+        return false;
+    }
+    m_cursor = std::max(m_cursor, m_delivered);
+    while (!TakesWorker(m_slots[m_cursor - m_delivered])) {
+        ++m_cursor;
+    }
+    RunSlot(lock, m_cursor++, false);
+    return true;
+}
+
+bool OrderedHasher::RunHeadIfWaiting(std::unique_lock<std::mutex>& lock) {
+    if (m_slots.empty() || !TakesWorker(m_slots.front())) {
+        return false;
+    }
+    RunSlot(lock, m_delivered, true);
+    return true;
+}
+
+void OrderedHasher::RunSlot(std::unique_lock<std::mutex>& lock, uint64_t index, bool onSubmitter) {
+    // Slots stay where they are until delivered, and a running one is never delivered.
+    Slot& slot = m_slots[index - m_delivered];
+    slot.Now = State::Running;
+    --m_waiting;
+    lock.unlock();
+    HashOutcome outcome = Run(slot.Job, onSubmitter);
+    lock.lock();
+    slot.Outcome = std::move(outcome);
+    slot.Now = State::Done;
+    if (index == m_delivered && m_headWanted) {
+        m_headDone.notify_one();
     }
 }
 
-void OrderedHasher::Work() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        Slot* next = nullptr;
-        m_workReady.wait(lock, [&] {
-            if (m_stop) {
-                return true;
-            }
-            for (Slot& slot : m_slots) {
-                if (TakesWorker(slot)) {
-                    next = &slot;
-                    return true;
-                }
-            }
-            return false;
-        });
-        if (m_stop) {
-            return;
+void OrderedHasher::Spread(size_t least) {
+    if (m_waiting < least) {
+        return;
+    }
+    // The submitter mostly waits for the files it delivers, so each CPU gets an engine thread; it
+    // hashes a file itself only where it would wait for that very file (see WaitForHead).
+    const int cpus = HashThreadCount();
+    const int helpers = m_threads > 1 && cpus > 1 ? std::min(m_threads, cpus) : 0;
+    const int wanted =
+        static_cast<int>(std::min<size_t>(m_waiting, static_cast<size_t>(std::max(helpers, 0)))) -
+        m_helpersOffered - m_helpersRunning;
+    if (wanted > 0) {
+        m_helpersOffered += wanted;
+        m_helpers.Offer(Help, this, wanted, true);
+    }
+}
+
+void OrderedHasher::TellNow() {
+    if (std::chrono::steady_clock::now() - m_lastTold >= Interval) {
+        m_lastTold = std::chrono::steady_clock::now();
+        if (OnWait) {
+            OnWait();
         }
-        // Slots stay where they are until delivered, and a running one is never delivered.
-        next->Now = State::Running;
-        lock.unlock();
-        HashOutcome outcome = Run(next->Job);
-        lock.lock();
-        next->Outcome = std::move(outcome);
-        next->Now = State::Done;
-        m_done.notify_all();
     }
 }
 
-HashOutcome OrderedHasher::Run(const HashJob& job) {
+HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
     HashOutcome outcome;
     if (job.Classes.empty()) {
         return outcome;
@@ -83,18 +123,22 @@ HashOutcome OrderedHasher::Run(const HashJob& job) {
     auto count = [&](int64_t done) {
         m_bytes.fetch_add(done - counted, std::memory_order_relaxed);
         counted = done;
+        if (onSubmitter) {
+            TellNow();  // a large file hashed here keeps the progress line going
+        }
     };
     auto hashUpTo = [&](int64_t size) {
         if (job.Classes.size() == 1) {
             std::unique_ptr<THash> hash = job.Classes.front()->Create();
             hash->Reset();
-            HashInTurns(*input.Stream, size, *hash, job.Classes.front()->TakesWholeChunks, count);
+            hash->AbsorbStream(*input.Stream, size, job.Classes.front()->TakesWholeChunks, count);
             hash->Finish();
-            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()), hash->DigestSize());
+            outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()),
+                                         hash->DigestSize());
         } else if (job.Until) {
-            for (std::optional<ByteString>& digest :
-                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(),
-                                 [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+            for (std::optional<ByteString>&digest : HashStreamUntil(
+                     *input.Stream, size, job.Classes, HashThreadCount(),
+                     [&](int64_t current, int64_t) { count(current); }, job.Until)) {
                 outcome.Digests.push_back(digest.value_or(ByteString()));
             }
         } else {
@@ -136,7 +180,7 @@ void OrderedHasher::DeliverReady(std::unique_lock<std::mutex>& lock) {
         if (head.Now == State::Waiting && head.Job.Path == "-") {
             head.Now = State::Running;
             lock.unlock();
-            HashOutcome outcome = Run(head.Job);
+            HashOutcome outcome = Run(head.Job, true);
             lock.lock();
             head.Outcome = std::move(outcome);
             head.Now = State::Done;
@@ -146,9 +190,37 @@ void OrderedHasher::DeliverReady(std::unique_lock<std::mutex>& lock) {
         }
         HashOutcome outcome = std::move(head.Outcome);
         m_slots.pop_front();
+        ++m_delivered;
         lock.unlock();
         m_deliver(std::move(outcome));
         lock.lock();
+    }
+}
+
+void OrderedHasher::WaitForHead(std::unique_lock<std::mutex>& lock) {
+    Spread(2);
+    const auto tell = [&] {
+        m_lastTold = std::chrono::steady_clock::now();
+        if (OnWait) {
+            lock.unlock();
+            OnWait();
+            lock.lock();
+        }
+    };
+    if (RunHeadIfWaiting(lock)) {
+        // The file waited for has not been begun: this thread hashes it rather than wait. Only that
+        // one, as whatever it hashes holds up what it delivers: a FIFO further on would block the
+        // lines before it.
+        lock.unlock();
+        TellNow();
+        lock.lock();
+        return;
+    }
+    m_headWanted = true;
+    const bool ready = m_headDone.wait_for(lock, Interval, [&] { return HeadReady(); });
+    m_headWanted = false;
+    if (!ready) {
+        tell();
     }
 }
 
@@ -156,21 +228,17 @@ void OrderedHasher::Submit(HashJob job) {
     std::unique_lock lock(m_mutex);
     DeliverReady(lock);
     while (m_slots.size() >= m_window) {
-        if (!m_done.wait_for(lock, Interval, [&] { return HeadReady(); }) && OnWait) {
-            lock.unlock();
-            OnWait();
-            lock.lock();
-        }
+        WaitForHead(lock);
         DeliverReady(lock);
     }
     Slot& slot = m_slots.emplace_back();
     slot.Job = std::move(job);
     if (slot.Job.Classes.empty()) {
         slot.Now = State::Done;
+    } else if (slot.Job.Path != "-") {
+        ++m_waiting;
     }
-    lock.unlock();
-    m_workReady.notify_one();
-    lock.lock();
+    Spread(kBatch);
     DeliverReady(lock);
 }
 
@@ -178,11 +246,7 @@ void OrderedHasher::Finish() {
     std::unique_lock lock(m_mutex);
     DeliverReady(lock);
     while (!m_slots.empty()) {
-        if (!m_done.wait_for(lock, Interval, [&] { return HeadReady(); }) && OnWait) {
-            lock.unlock();
-            OnWait();
-            lock.lock();
-        }
+        WaitForHead(lock);
         DeliverReady(lock);
     }
 }

@@ -1,6 +1,7 @@
 // Comparing a reference checksum with the text or the file, and the search over every type.
 #include <algorithm>
 
+#include "hash/standard_digests.h"
 #include "workbench/long_work.h"
 #include "workbench/pasted_reference.h"
 #include "workbench/renderings.h"
@@ -123,13 +124,56 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
     // search: a type still running could only match as well if two such functions gave this file
     // the same digest, and a reference as given and as pasted name the same digest. The types
     // still running then have no digest and count as not matching.
-    const auto endsSearch = [&referenceBytes, &pasted](size_t /*index*/, const ByteString& digest) {
+    const auto matches = [&referenceBytes, &pasted](const ByteString& digest) {
         return (referenceBytes && RendersAs(digest, *referenceBytes)) || RendersAsPasted(digest, pasted);
     };
-    const std::vector<std::optional<ByteString>> digests =
-        HashFileWithEachAsLongWork(*this, m_port.FieldText(Field::Edit_Dateipfad), classes,
-                                   FileWorkInfo(*this, static_cast<int>(classes.size())),
-                                   onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
+    // In a command-line run, a type that has hashed the unchanged file already gives its digest
+    // from then, and the digests found here serve the records after the search.
+    const std::string path = m_port.FieldText(Field::Edit_Dateipfad);
+    const std::optional<FileIdentity> identity = m_reuse.Active() ? m_files.Identify(path) : std::nullopt;
+    std::vector<std::optional<ByteString>> digests(classes.size());
+    std::vector<THashClass> unknown;
+    std::vector<size_t> unknownAt;  // where each type to hash stands among the classes
+    for (size_t c = 0; c < classes.size(); ++c) {
+        if (const ByteString* known = identity ? m_reuse.Find(*identity, classes[c]) : nullptr) {
+            digests[c] = *known;
+        } else {
+            unknownAt.push_back(c);
+            unknown.push_back(classes[c]);
+        }
+    }
+    // A match ends the search unless it is a published type whose twin, earlier in the list and
+    // with the same digest, has not been hashed yet: the twin is the type the search reports.
+    std::vector<bool> done(classes.size());
+    for (size_t c = 0; c < classes.size(); ++c) {
+        done[c] = digests[c].has_value();
+    }
+    const auto endsAt = [&](size_t c, const ByteString& digest) {
+        done[c] = true;
+        if (!matches(digest)) {
+            return false;
+        }
+        const auto twin = std::find(classes.begin(), classes.end(), DescribedTwinOf(classes[c]));
+        return twin == classes.end() || done[static_cast<size_t>(twin - classes.begin())];
+    };
+    bool matched = false;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        matched = matched || (onlyStrongCandidates && digests[c] && endsAt(c, *digests[c]));
+    }
+    if (!matched && !unknown.empty()) {
+        const auto endsSearch = [&](size_t index, const ByteString& digest) {
+            return endsAt(unknownAt[index], digest);
+        };
+        std::vector<std::optional<ByteString>> hashed = HashFileWithEachAsLongWork(
+            *this, path, unknown, FileWorkInfo(*this, static_cast<int>(unknown.size())),
+            onlyStrongCandidates ? EachFinished(endsSearch) : EachFinished());
+        for (size_t u = 0; u < unknown.size(); ++u) {
+            digests[unknownAt[u]] = std::move(hashed[u]);
+            if (identity && digests[unknownAt[u]]) {
+                m_reuse.Remember(*identity, classes[unknownAt[u]], *digests[unknownAt[u]]);
+            }
+        }
+    }
 
     // Then each type in list order, as if it had been hashed in its turn, up to the first match.
     std::optional<FoundType> asPasted;

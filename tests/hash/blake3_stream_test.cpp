@@ -1,6 +1,7 @@
-// BLAKE3 over streams that read at offsets, which it reads in spans on two threads: the digest of
-// what was delivered at every span and round boundary, from a stream position other than the
-// start, for streams that end early, and after a read error with the progress told up to it.
+// BLAKE3 over streams that read at offsets, which it reads in spans on the engine threads: the
+// digest of what was delivered at every span, thread and window boundary on 1, 2, 3 and 16 threads,
+// from a stream position other than the start, for streams that end early, and after a read error
+// with the progress told up to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "hash/blake3.h"
+#include "hash/engine_pool.h"
 #include "hash/formats.h"
 #include "test_support.h"
 
@@ -56,12 +58,12 @@ private:
 };
 
 constexpr int64_t kSpan = 256 << 10;
-constexpr int64_t kRound = 64 * kSpan;
+constexpr int64_t kWindow = 64 * kSpan;
 
-TEST(Blake3Stream, DigestOfTheBytesAtEverySpanAndRoundBoundary) {
-    const std::string data = RandomBytes(static_cast<size_t>(kRound + 3 * kSpan));
-    for (int64_t size : {kSpan, kSpan + 1, 2 * kSpan - 1, 2 * kSpan, 2 * kSpan + 1, kRound, kRound + 1,
-                         kRound + kSpan, kRound + kSpan + 1}) {
+TEST(Blake3Stream, DigestOfTheBytesAtEverySpanAndWindowBoundary) {
+    const std::string data = RandomBytes(static_cast<size_t>(kWindow + 3 * kSpan));
+    for (int64_t size : {kSpan, kSpan + 1, 2 * kSpan - 1, 2 * kSpan, 2 * kSpan + 1, kWindow, kWindow + 1,
+                         kWindow + kSpan, kWindow + kSpan + 1}) {
         MemoryStream stream(data);
         EXPECT_EQ(Blake3().HashStream(stream, size, FormatCopy),
                   DigestOf(std::string_view(data).substr(0, size)))
@@ -75,12 +77,33 @@ TEST(Blake3Stream, DigestOfTheBytesAtEverySpanAndRoundBoundary) {
               DigestOf(std::string_view(data).substr(1000, 3 * kSpan)));
 }
 
+// The one-thread digest of every size where the work is cut differently on `threads` threads: a
+// thread joins for each 4 spans, and the threads run at most 16 spans each (64 at least) ahead of
+// the tree, where they wait for it.
+TEST(Blake3Stream, EveryThreadCountGivesTheOneThreadDigest) {
+    const std::string data = RandomBytes(static_cast<size_t>(256 * kSpan + 2 * kSpan));
+    for (int threads : {1, 2, 3, 16}) {
+        const int64_t joined = 4 * threads * kSpan;  // from here on all threads take part
+        const int64_t window = std::max(64, 16 * threads) * kSpan;
+        for (int64_t size : {kSpan + 1, joined - 1, joined, joined + 1, window - 1, window, window + 1,
+                             window + kSpan, window + kSpan + 1}) {
+            SetHashThreadCount(1);
+            const std::string expected = DigestOf(std::string_view(data).substr(0, size));
+            SetHashThreadCount(threads);
+            MemoryStream stream(data);
+            EXPECT_EQ(Blake3().HashStream(stream, size, FormatCopy), expected)
+                << threads << " threads, " << size;
+        }
+    }
+    SetHashThreadCount(0);
+}
+
 TEST(Blake3Stream, StreamThatEndsEarlyGivesTheDigestOfWhatItDelivered) {
     // Ends inside a span, right after a whole span (which must then end the tree), and right
     // after a whole round.
-    const std::string data = RandomBytes(static_cast<size_t>(kRound + 4 * kSpan));
-    for (int64_t delivered : {int64_t{0}, kSpan + 5000, 2 * kSpan, kRound, kRound + kSpan}) {
-        ShortStream stream(data, kRound + 4 * kSpan, delivered, INT64_MAX);
+    const std::string data = RandomBytes(static_cast<size_t>(kWindow + 4 * kSpan));
+    for (int64_t delivered : {int64_t{0}, kSpan + 5000, 2 * kSpan, kWindow, kWindow + kSpan}) {
+        ShortStream stream(data, kWindow + 4 * kSpan, delivered, INT64_MAX);
         EXPECT_EQ(Blake3().HashStream(stream, -1, FormatCopy),
                   DigestOf(std::string_view(data).substr(0, static_cast<size_t>(delivered))))
             << delivered;
@@ -98,6 +121,26 @@ TEST(Blake3Stream, ReadErrorRaisesAfterTheWholePiecesBeforeItAreTold) {
         ASSERT_GE(told.size(), 2u);
         EXPECT_EQ(told[told.size() - 2], failsAt - failsAt % 4096) << failsAt;
     }
+}
+
+// A progress report that throws (the user cancelled) ends the work on every thread; the exception
+// leaves once no thread reads any more.
+TEST(Blake3Stream, ThrowingProgressStopsEveryThread) {
+    const std::string data = RandomBytes(static_cast<size_t>(160 * kSpan));
+    struct Cancelled {};
+    for (int threads : {2, 16}) {
+        SetHashThreadCount(threads);
+        MemoryStream stream(data);
+        int reports = 0;
+        ProgressHandler = [&](const void*, int64_t current, int64_t) {
+            if (current > 0 && ++reports == 1) {
+                throw Cancelled{};
+            }
+        };
+        EXPECT_THROW(Blake3().HashStream(stream, -1, FormatCopy), Cancelled) << threads << " threads";
+        ProgressHandler = nullptr;
+    }
+    SetHashThreadCount(0);
 }
 
 }  // namespace

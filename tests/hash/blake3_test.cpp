@@ -1,7 +1,9 @@
 // BLAKE3 through every vector path the processor has and the portable one: known digests of the
 // patterned inputs around chunk and tree boundaries, random inputs in uneven pieces against the
 // b3sum program, the lane kernels at chunk counters that carry into the high word, and several
-// threads sharing the second core at once.
+// threads sharing the engine threads at once.
+#include "hash/blake3.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "hash/blake3.h"
 #include "hash/blake3_kernels.h"
 #include "hash/cpu_features.h"
 #include "hash/formats.h"
@@ -199,11 +200,21 @@ std::vector<size_t> RandomPieces(std::mt19937_64& random, size_t total) {
     for (size_t pos = 0; pos < total;) {
         size_t n = 0;
         switch (random() % 5) {
-            case 0: n = random() % 3; break;
-            case 1: n = random() % 2000; break;
-            case 2: n = 4096; break;
-            case 3: n = random() % 40000; break;
-            default: n = 1 + random() % (2 << 20); break;
+            case 0:
+                n = random() % 3;
+                break;
+            case 1:
+                n = random() % 2000;
+                break;
+            case 2:
+                n = 4096;
+                break;
+            case 3:
+                n = random() % 40000;
+                break;
+            default:
+                n = 1 + random() % (2 << 20);
+                break;
         }
         pieces.push_back(n);
         pos += n;
@@ -275,11 +286,11 @@ TEST(Blake3Test, LaneKernelsMatchPortableAcrossTheCounterCarry) {
     }
 }
 
-// ---- The second core ----
+// ---- Engine threads ----
 
-// Several hashes with large Updates at once: only one finds the second core free at a time, the
-// others hash alone; every digest stays right.
-TEST(Blake3Test, ConcurrentLargeUpdatesShareTheSecondCore) {
+// Several hashes with large Updates at once: each offers its rounds to the engine threads, which
+// take what they can; every digest stays right.
+TEST(Blake3Test, ConcurrentLargeUpdatesShareTheEngineThreads) {
     std::mt19937_64 random(5);
     const std::string data = RandomBytes(random, 3 * 1024 * 1024 + 123);
     Folder folder;

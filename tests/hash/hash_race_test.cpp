@@ -33,7 +33,8 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
         every.push_back(item.Class);
     }
     // Fast types with the ones that see the bytes behind a piece and that depend on the split.
-    const std::vector<THashClass> some = ClassesNamed({"XOR-32", "Square", "Message Digest 5", "CRC-32", "SHA-256"});
+    const std::vector<THashClass> some =
+        ClassesNamed({"XOR-32", "Square", "Message Digest 5", "CRC-32", "SHA-256"});
     struct Case {
         int64_t size;     // bytes the stream holds
         int64_t claimed;  // the size it reports
@@ -41,9 +42,9 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
     } cases[] = {
         {0, 0, every},
         {1, 1, every},
-        {MiB + 1, MiB + 1, every},       // a 1-byte piece behind a whole chunk
+        {MiB + 1, MiB + 1, every},  // a 1-byte piece behind a whole chunk
         {3 * MiB + 4095, 3 * MiB + 4095, some},
-        {2 * MiB + 5, 3 * MiB, some},   // the file shrank: the digest of what was read
+        {2 * MiB + 5, 3 * MiB, some},       // the file shrank: the digest of what was read
         {MiB + 100000, MiB + 50001, some},  // only the size given is read
     };
     for (const Case& c : cases) {
@@ -58,7 +59,8 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
         for (size_t i = 0; i < c.classes.size(); ++i) {
             MemoryStream alone(data);
             ASSERT_TRUE(digests[i].has_value()) << c.classes[i]->ClassName;
-            EXPECT_EQ(*digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy)) << c.classes[i]->ClassName;
+            EXPECT_EQ(*digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
+                << c.classes[i]->ClassName;
         }
         ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
     }
@@ -96,8 +98,8 @@ TEST(HashStreamUntil, TheFirstDigestLookedForStopsTheTypesStillRunning) {
     const ByteString md5 = classes[1]->HashStream(alone, -1, FormatCopy);
     UnevenStream stream(data, static_cast<int64_t>(data.size()), -1, true);
     std::vector<size_t> finished;
-    const std::vector<std::optional<ByteString>> digests =
-        HashStreamUntil(stream, stream.Size(), classes, 2, nullptr, [&](size_t index, const ByteString& digest) {
+    const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
+        stream, stream.Size(), classes, 2, nullptr, [&](size_t index, const ByteString& digest) {
             std::lock_guard lock(gateMutex);
             finished.push_back(index);
             gateOpen = true;
@@ -131,17 +133,52 @@ TEST(HashStreamUntil, FailuresEndTheWorkAndRethrow) {
                                  [](size_t, const ByteString&) -> bool { throw Stopped{}; }),
                  Stopped);
     std::vector<Report> reports;
-    EXPECT_THROW(HashStreamUntil(stream, stream.Size(), classes, 2,
-                                 [&](int64_t current, int64_t maximal) {
-                                     reports.emplace_back(current, maximal);
-                                     if (reports.size() == 3) {
-                                         throw Stopped{};
-                                     }
-                                 },
-                                 kNeverEnds),
+    EXPECT_THROW(HashStreamUntil(
+                     stream, stream.Size(), classes, 2,
+                     [&](int64_t current, int64_t maximal) {
+                         reports.emplace_back(current, maximal);
+                         if (reports.size() == 3) {
+                             throw Stopped{};
+                         }
+                     },
+                     kNeverEnds),
                  Stopped);
     EXPECT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports.back(), Report(0, 0));
+}
+
+// An input of one chunk or less is read once and hashed type after type on the calling thread,
+// the fastest first once each type has been timed; the search ends at the digest looked for.
+TEST(HashStreamUntil, ASmallInputGoesThroughItsTypesFastestFirst) {
+    const std::string data = RandomBytes(64 << 10);
+    const std::vector<THashClass> classes = ClassesNamed({"Snefru-256", "Sapphire II-256", "SHA-256"});
+    std::vector<ByteString> alone;
+    for (THashClass cls : classes) {
+        MemoryStream stream(data);
+        alone.push_back(cls->HashStream(stream, -1, FormatCopy));
+    }
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass times every type
+        MemoryStream stream(data);
+        std::vector<size_t> tried;
+        std::vector<Report> reports;
+        const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
+            stream, stream.Size(), classes, 4,
+            [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); },
+            [&](size_t index, const ByteString& digest) {
+                tried.push_back(index);
+                return pass == 1 && digest == alone[2];
+            });
+        if (pass == 0) {
+            for (size_t i = 0; i < classes.size(); ++i) {
+                EXPECT_EQ(digests[i], alone[i]) << classes[i]->ClassName;
+            }
+        } else {
+            EXPECT_EQ(tried, std::vector<size_t>{2}) << "SHA-256 is the fastest of the three";
+            EXPECT_FALSE(digests[0].has_value());
+            EXPECT_EQ(digests[2], alone[2]);
+        }
+        EXPECT_EQ(reports, (std::vector<Report>{{0, 64 << 10}, {64 << 10, 64 << 10}, {0, 0}}));
+    }
 }
 
 }  // namespace

@@ -32,8 +32,13 @@ int64_t UnevenStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) {
     if (m_failAfter >= 0 && offset >= m_failAfter) {
         throw quandrel::EFileError("Datei test.bin kann nicht gelesen werden");
     }
-    int64_t n = std::min<int64_t>({count, 1 + static_cast<int64_t>(m_random() % 300000),
-                                   std::max<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0)});
+    int64_t uneven = 0;
+    {
+        std::lock_guard lock(m_randomMutex);
+        uneven = 1 + static_cast<int64_t>(m_random() % 300000);
+    }
+    int64_t n = std::min<int64_t>(
+        {count, uneven, std::max<int64_t>(static_cast<int64_t>(m_data.size()) - offset, 0)});
     if (m_failAfter >= 0) {
         n = std::min(n, m_failAfter - offset);
     }
@@ -50,7 +55,8 @@ std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& n
     return classes;
 }
 
-void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed, int64_t held) {
+void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed,
+                             int64_t held) {
     using Report = std::pair<int64_t, int64_t>;
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front(), Report(0, claimed));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -43,7 +44,8 @@ inline std::string RandomBytes(size_t size) {
 
 // (current, maximal) progress of a read of `claimed` bytes of which `held` were there: (0, claimed)
 // first and (0, 0) last, in between never backwards and never past what was there.
-void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed, int64_t held);
+void ExpectProgressOverWhole(const std::vector<std::pair<int64_t, int64_t>>& reports, int64_t claimed,
+                             int64_t held);
 
 // The registered classes of the display names, in their order (a failure for each unknown name).
 std::vector<quandrel::THashClass> ClassesNamed(const std::vector<std::string>& names);
@@ -73,5 +75,6 @@ private:
     int64_t m_failAfter;
     bool m_atOffsets;
     int64_t m_position = 0;
+    std::mutex m_randomMutex;  // several threads read at offsets at once
     std::mt19937 m_random{7};
 };

@@ -336,9 +336,16 @@ TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
         int reads;
     } cases[] = {
         {{path, "-mode:CRC-32", "-checksum:" + crc, "-exit:"}, 1},
-        // CRC-32 does not match; the search (one read) finds MD5, which the exit record creates.
-        {{path, "-mode:CRC-32", "-checksum:" + md5, "-silent:", "-exit:"}, 3},
-        {{path, "-mode:CRC-32", "-checksum:" + md5, "-checksum:" + crc, "-exit:"}, 4},
+        // CRC-32 does not match; the search (one read) finds MD5, whose digest the exit record
+        // takes from the search.
+        {{path, "-mode:CRC-32", "-checksum:" + md5, "-silent:", "-exit:"}, 2},
+        // The second comparison takes MD5's digest from the first search; its own search reads
+        // for the types other than CRC-32 only.
+        {{path, "-mode:CRC-32", "-checksum:" + md5, "-checksum:" + crc, "-exit:"}, 3},
+        // No type: the search alone reads, for every record after it.
+        {{path, "-checksum:" + md5, "-exit:"}, 1},
+        {{path, "-checksum:" + crc, "-exit:"}, 1},
+        {{path, "-checksum:" + md5, "-checksum:" + md5, "-exit:"}, 1},
     };
     port.RecordStatuses = true;
     for (const auto& c : cases) {
@@ -360,10 +367,10 @@ TEST_F(CommandLineTest, UnchangedFileIsReadOncePerTypeInARun) {
                              cli.Outcome().NoMatch,
                              cli.Outcome().OtherTypeMatched};
             if (reuse) {
-                EXPECT_EQ(files.Opens[path], c.reads) << c.arguments[3];
+                EXPECT_EQ(files.Opens[path], c.reads) << c.arguments[1] << " " << c.arguments[2];
             }
         }
-        EXPECT_EQ(traces[true], traces[false]) << c.arguments[3];
+        EXPECT_EQ(traces[true], traces[false]) << c.arguments[1] << " " << c.arguments[2];
         EXPECT_FALSE(traces[true].Boxes.empty() && traces[true].Log.empty());
     }
 }

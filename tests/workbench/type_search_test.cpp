@@ -114,6 +114,7 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
     const std::string abc = folder.Write("abc.txt", "abc");
     const std::string big = folder.Write("big.bin", RandomBytes((2 << 20) + 3));
     const std::string empty = folder.Write("empty.bin", "");
+    const std::string mid = folder.Write("mid.bin", RandomBytes(300000));
     files.Locked.insert("/locked.bin");
     const std::string shrunk = RandomBytes((1 << 20) + 1);
     files.Streams["/shrunk.bin"] = [&] {
@@ -158,6 +159,21 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
         {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
         {"a file that shrank, each type reading", "/shrunk-at.bin", shrunkSha3, "CRC-32"},
+        // A published twin gives the same digest as its described namesake, which comes first.
+        {"a described type before its published twin, in one pass",
+         mid,
+         Rendering("Message Digest 5", mid, FormatHex),
+         "",
+         false,
+         {},
+         "Message Digest 5"},
+        {"a described type before its published twin, each type reading",
+         big,
+         Rendering("Secure Hash Algorithm 1", big, FormatHex),
+         "",
+         false,
+         {},
+         "Secure Hash Algorithm 1"},
         {"entries without a type, twice the same",
          abc,
          Rendering("Ripe Message Digest 256", abc, FormatHex),
