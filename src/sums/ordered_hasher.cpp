@@ -114,6 +114,10 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
     if (job.Classes.empty()) {
         return outcome;
     }
+    if (onSubmitter && job.MayWait && OnWait) {
+        m_lastTold = std::chrono::steady_clock::now();
+        OnWait();
+    }
     OpenedInput input = m_opener(job.Path, job.RegularOnly);
     if (!input.Stream) {
         outcome.Error = input.Error;

@@ -33,6 +33,10 @@ struct HashJob {
     std::string Path;                 // "-": standard input, hashed on the submitting thread
     std::vector<THashClass> Classes;  // empty: nothing to hash, delivered in turn all the same
     bool RegularOnly = false;         // see OpenInput
+    // No regular file (standard input, a FIFO, a device): opening or reading it may wait for a
+    // writer, so the submitter that hashes it itself calls OnWait first, and the lines before it
+    // are out while it waits.
+    bool MayWait = false;
     // With several classes: ends the hashing at the digest looked for (see HashStreamUntil); the
     // classes still running then get an empty digest.
     EachFinished Until;

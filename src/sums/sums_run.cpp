@@ -161,7 +161,8 @@ public:
         m_hasher = &hasher;
         for (const std::string& operand : operands) {
             struct stat st {};
-            if (operand != "-" && ::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            const bool found = operand != "-" && ::stat(operand.c_str(), &st) == 0;
+            if (found && S_ISDIR(st.st_mode)) {
                 if (!m_options.Recursive) {
                     Submit(operand, EISDIR);
                     continue;
@@ -181,7 +182,7 @@ public:
                 });
                 continue;
             }
-            Submit(operand, 0);
+            Submit(operand, 0, false, !found || !S_ISREG(st.st_mode));
         }
         hasher.Finish();
         m_hasher = nullptr;
@@ -195,10 +196,11 @@ private:
         bool Skipped;  // a walked entry that is no regular file: said, not counted as a failure
     };
 
-    void Submit(const std::string& name, int error, bool skipped = false) {
+    void Submit(const std::string& name, int error, bool skipped = false, bool mayWait = false) {
         m_pending.push_back({name, error, skipped});
         HashJob job;
         job.Path = name;
+        job.MayWait = mayWait;
         if (error == 0) {
             job.Classes = m_options.Classes;
         }

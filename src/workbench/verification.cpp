@@ -96,9 +96,10 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
     if (count == 0) {
         return std::nullopt;
     }
-    // The types to hash: those that could match, as given or as pasted, and the last one, whose
-    // digest the manager keeps when none matches. Each class is hashed once, however many entries
-    // name it.
+    // The types to hash: those that could match, as given or as pasted. Each class is hashed once,
+    // however many entries name it. The last type, whose digest the manager keeps when none
+    // matches, is hashed in its turn when it could not match: only a search without a match needs
+    // it, and a slow last type would hold up every search.
     const std::optional<std::string> referenceBytes = Utf8ToWindows1252(reference);
     std::vector<THashClass> entryClass(count);
     std::vector<bool> candidate(count);
@@ -110,7 +111,7 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
         const bool couldMatch =
             (referenceBytes && CouldRender(*referenceBytes, size)) || CouldRenderPasted(pasted, size);
         onlyStrongCandidates = onlyStrongCandidates && (!couldMatch || size >= kStrongDigestBytes);
-        candidate[i] = i == count - 1 || couldMatch;
+        candidate[i] = couldMatch;
         if (candidate[i] && std::find(classes.begin(), classes.end(), entryClass[i]) == classes.end()) {
             classes.push_back(entryClass[i]);
         }
@@ -182,6 +183,9 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
         if (i > 0) {
             ShowStatus(MessageId::CreatingReference);
             hm1.SetAlgorithm(m_port.TypeEntry(i));
+        }
+        if (i == count - 1 && !candidate[i] && !asPasted) {
+            HashFileAsLongWork(*this, path, FileWorkInfo(*this, 1));
         }
         ShowStatus(MessageId::ReferenceCreated);
         if (candidate[i]) {
