@@ -1,6 +1,7 @@
-// Reading a sums list of arbitrary bytes, with each kind of type hint: never crashes, keeps memory
-// bounded, and every line it takes as a checksum line is consistent and reads back the same when
-// written out again in the GNU form.
+// Reading a sums list of arbitrary bytes, with each kind of type hint and in every layout (one-line
+// forms, hashdeep, gpg --print-md, sidecars): never crashes, keeps memory bounded, and every line
+// it takes as a checksum line is consistent and reads back the same when written out again as a
+// BSD line.
 #include <string>
 
 #include "fuzz_check.h"
@@ -9,6 +10,7 @@
 #include "sums/line_source.h"
 #include "sums/list_line.h"
 #include "sums/list_lookup.h"
+#include "sums/list_reader.h"
 #include "sums/list_types.h"
 #include "sums/names.h"
 
@@ -39,7 +41,9 @@ void ReadWith(const std::string& content, THashClass fixed, bool sfv) {
         if (line.What != ListLine::Kind::Entry) {
             continue;
         }
-        FUZZ_CHECK(!line.Name.empty() && !line.Hex.empty() && AllHex(line.Hex));
+        // A tagged line may name the empty name ("\SHA1 () = ..."), as sha1sum reads it: its file
+        // then fails to open. The other forms need a name.
+        FUZZ_CHECK((!line.Name.empty() || line.Class != nullptr) && !line.Hex.empty() && AllHex(line.Hex));
         FUZZ_CHECK(line.Hex.size() % 2 == 0);
         if (line.Class != nullptr) {
             FUZZ_CHECK(!DigestOfListHex(line.Class, line.Hex).empty());
@@ -58,6 +62,37 @@ void ReadWith(const std::string& content, THashClass fixed, bool sfv) {
     }
 }
 
+// The whole-list reader: line numbers that only grow and stay within the list, entries whose every
+// checksum fits its type, and names that a sidecar takes from the list's name.
+void ReadList(const std::string& content, const std::string& listPath, THashClass given) {
+    MemoryStream stream(content);
+    const ListFormat format = FormatOfList(listPath, given);
+    ListReader reader(stream, format);
+    uint64_t lines = 1;
+    for (char c : content) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    uint64_t last = 0;
+    for (ListLine line; reader.Next(line);) {
+        FUZZ_CHECK(line.LineNumber >= last && line.LineNumber >= 1 && line.LineNumber <= lines);
+        last = line.LineNumber;
+        if (line.What != ListLine::Kind::Entry) {
+            continue;
+        }
+        FUZZ_CHECK(!line.Hex.empty() && AllHex(line.Hex) && line.Hex.size() % 2 == 0);
+        FUZZ_CHECK(line.Hex.size() <= LineSource::kLineLimit);
+        if (line.Class != nullptr) {
+            FUZZ_CHECK(!DigestOfListHex(line.Class, line.Hex).empty());
+        }
+        for (const ListLine::Check& check : line.More) {
+            FUZZ_CHECK(check.Class != nullptr && !DigestOfListHex(check.Class, check.Hex).empty());
+        }
+        FUZZ_CHECK(line.More.empty() || line.Class != nullptr);
+        FUZZ_CHECK(line.Size >= -1);
+        FUZZ_CHECK(!format.FromStandardInput || line.Name != "-");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadWith(content, nullptr, false);
     ReadWith(content, FindHashType("Message Digest 5"), false);
     ReadWith(content, FindHashType("CRC-32"), true);
-    for (const char* list : {"/d/SHA1SUMS", "/d/x.sfv", "/d/list.txt"}) {
+    ReadList(content, "/d/list.txt", nullptr);
+    ReadList(content, "/d/x.tar.gz.sha256", nullptr);
+    ReadList(content, "/d/B2SUMS", nullptr);
+    ReadList(content, "-", FindHashTypeByAnyName("b3"));
+    for (const char* list : {"/d/SHA1SUMS", "/d/x.sfv", "/d/list.txt", "/d/sub/file.bin.md5"}) {
         MemoryStream stream(content);
         const ListLookup found = FindListEntry(stream, list, "/d/sub/file.bin");
         FUZZ_CHECK(!found.Found || (found.IsList && !found.Hex.empty() && AllHex(found.Hex)));

@@ -245,7 +245,9 @@ void THash_BLAKE3::PushSubtree(const uint8_t* cv, int level) {
     std::memcpy(m_stack[m_stackSize++], node, kCvLength);
 }
 
-void THash_BLAKE3::Finish() {
+void THash_BLAKE3::Finish() { FinishOutput(m_digest, sizeof m_digest); }
+
+void THash_BLAKE3::FinishOutput(uint8_t* out, size_t length) {
     // Every pending chunk but the last is whole and can be merged in; the last stays open.
     const size_t whole = m_pendingLength > 0 ? (m_pendingLength - 1) / kChunkLength : 0;
     if (whole > 0) {
@@ -281,8 +283,19 @@ void THash_BLAKE3::Finish() {
         counter = 0;
         flags = kParent;
     }
-    CompressBlock(cv, block, blockLength, counter, flags | kRoot);
-    StoreCv(cv, m_digest);
+    // The root node gives as many 64-byte output blocks as asked for, numbered by the counter.
+    for (uint64_t outputBlock = 0; length > 0; ++outputBlock) {
+        uint32_t words[16];
+        CompressBlock(cv, block, blockLength, outputBlock, flags | kRoot, words);
+        uint8_t bytes[64];
+        for (int i = 0; i < 16; ++i) {
+            store_le32(bytes + 4 * i, words[i]);
+        }
+        const size_t take = std::min(length, sizeof bytes);
+        std::memcpy(out, bytes, take);
+        out += take;
+        length -= take;
+    }
 }
 
 }  // namespace quandrel

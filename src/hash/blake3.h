@@ -24,6 +24,8 @@ public:
     void AbsorbStream(TStream& stream, int64_t size, bool wholeChunks,
                       const std::function<void(int64_t hashed)>& hashed) override;
     void Finish() override;
+    // Finishes with an output of any length (the first 32 bytes are the default digest).
+    void FinishOutput(uint8_t* out, size_t length);
     const uint8_t* DigestBytes() const override { return m_digest; }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "hash/hash_types.h"
+#include "hash/sized_types.h"
 #include "sums/names.h"
 
 namespace quandrel::sums {
@@ -10,9 +12,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool AllHex(std::string_view text) {
     for (char c : text) {
@@ -27,15 +27,110 @@ bool IsTagCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// Whether hex can be a checksum of cls, or, without a type, of some type: an even count of digits.
-bool FitsType(THashClass cls, std::string_view hex) {
-    if (cls != nullptr) {
-        return hex.size() == static_cast<size_t>(cls->DigestSize) * 2;
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
     }
-    return hex.size() % 2 == 0;
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+}
+
+bool IsBase64Character(char c) { return Base64Value(c) >= 0 || c == '='; }
+
+// The hex of a checksum written least significant byte first, turned round.
+std::string ReversedHex(std::string_view hex) {
+    std::string turned;
+    turned.reserve(hex.size());
+    for (size_t i = hex.size(); i >= 2; i -= 2) {
+        turned.append(hex.substr(i - 2, 2));
+    }
+    return turned;
+}
+
+// "NAME: 1CF1069F 99B74989 ...": the start of a gpg --print-md record, whose last group would read
+// as the CRC-32 of an SFV line; two groups or more tell it apart.
+bool LooksLikePrintMd(std::string_view line) {
+    const size_t colon = line.rfind(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    int groups = 0;
+    bool inGroup = false;
+    for (char c : line.substr(colon + 1)) {
+        if (IsHexDigit(c)) {
+            groups += inGroup ? 0 : 1;
+            inGroup = true;
+        } else if (IsBlank(c)) {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    return groups >= 2;
 }
 
 }  // namespace
+
+std::optional<std::pair<std::string, THashClass>> ReadChecksum(std::string_view text, THashClass cls) {
+    // Text of hex digits alone is hex: Base64 of a digest all in hex digits is too unlikely to take
+    // a line of another type's hex (64 digits in a SHA-384 list) for one.
+    if (AllHex(text)) {
+        THashClass fits = TypeForDigits(cls, text.size());
+        return fits != nullptr ? std::make_optional(std::make_pair(std::string(text), fits)) : std::nullopt;
+    }
+    std::string hex = HexOfBase64(text);
+    if (THashClass fits = TypeForDigits(cls, hex.size()); fits != nullptr && !hex.empty()) {
+        return std::make_pair(std::move(hex), fits);
+    }
+    return std::nullopt;
+}
+
+THashClass TypeForDigits(THashClass cls, size_t digits) {
+    if (cls == nullptr || digits % 2 != 0) {
+        return nullptr;
+    }
+    if (digits == static_cast<size_t>(cls->DigestSize) * 2) {
+        return cls;
+    }
+    return digits / 2 <= static_cast<size_t>(kMaxBlake3Bytes)
+               ? SizedVariant(cls, static_cast<int32_t>(digits / 2))
+               : nullptr;
+}
+
+std::string HexOfBase64(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    if (text.empty() || text.size() % 4 != 0) {
+        return {};
+    }
+    const size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    std::string hex;
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < text.size() - padding; ++i) {
+        const int value = Base64Value(text[i]);
+        if (value < 0) {
+            return {};
+        }
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            const uint32_t byte = (bits >> count) & 0xFF;
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+    }
+    // Strict: the bits left over after the last byte are zero, as every encoder writes them.
+    if ((bits & ((1u << count) - 1)) != 0) {
+        return {};
+    }
+    return hex;
+}
 
 ListLine ListLineReader::Parse(std::string_view line) {
     if (!line.empty() && line.back() == '\r') {
@@ -63,7 +158,8 @@ ListLine ListLineReader::Parse(std::string_view line) {
     at += escaped ? 1 : 0;
     bool parsed = ParseTagged(line, at, escaped, out) || ParseGnu(line, at, escaped, out);
     // Without a type from elsewhere, or for CRC-32 lists, a line may be an SFV line.
-    if (!parsed && !escaped && (m_fixed == nullptr || m_fixed == ClassOfTypeName("CRC32"))) {
+    if (!parsed && !escaped && (m_fixed == nullptr || m_fixed == ClassOfTypeName("CRC32")) &&
+        !LooksLikePrintMd(line)) {
         parsed = ParseSfv(line, out);
     }
     if (parsed && m_fromStandardInput && out.Name == "-") {
@@ -81,7 +177,16 @@ bool ListLineReader::ParseTagged(std::string_view line, size_t at, bool escaped,
     if (end == at) {
         return false;
     }
-    THashClass cls = ClassOfTypeName(line.substr(at, end - at));
+    std::string_view tag = line.substr(at, end - at);
+    THashClass cls = ClassOfTypeName(tag);
+    // xxhsum --little-endian writes "XXH64_LE", "XXH3_LE", "XXH128_LE".
+    const bool littleEndian = cls == nullptr && tag.ends_with("_LE");
+    if (littleEndian) {
+        cls = ClassOfTypeName(tag.substr(0, tag.size() - 3));
+        if (cls == nullptr || ClassNameSuffix(cls).rfind("XXH", 0) != 0) {
+            return false;
+        }
+    }
     if (cls == nullptr) {
         return false;
     }
@@ -108,26 +213,43 @@ bool ListLineReader::ParseTagged(std::string_view line, size_t at, bool escaped,
     while (!tail.empty() && IsBlank(tail.front())) {
         tail.remove_prefix(1);
     }
-    if (!AllHex(tail) || !FitsType(cls, tail)) {
+    // A tag names the length too ("BLAKE2b" is 512 bits, "BLAKE2b-256" 256).
+    std::optional<std::pair<std::string, THashClass>> digest = ReadChecksum(tail, cls);
+    if (!digest || digest->second != cls) {
         return false;
     }
     std::optional<std::string> unescaped = escaped ? UnescapeName(name) : std::string(name);
     if (!unescaped) {
         return false;
     }
-    out.Hex = tail;
+    out.Hex = littleEndian ? ReversedHex(digest->first) : std::move(digest->first);
     out.Name = std::move(*unescaped);
-    out.Class = cls;
+    out.Class = digest->second;
     return true;
 }
 
 bool ListLineReader::ParseGnu(std::string_view line, size_t at, bool escaped, ListLine& out) {
     size_t end = at;
-    while (end < line.size() && IsHexDigit(line[end])) {
+    while (end < line.size() && IsBase64Character(line[end])) {
         ++end;
     }
-    std::string_view hex = line.substr(at, end - at);
-    if (hex.empty() || end >= line.size() || !IsBlank(line[end]) || !FitsType(m_fixed, hex)) {
+    std::string_view written = line.substr(at, end - at);
+    if (written.empty() || end >= line.size() || !IsBlank(line[end])) {
+        return false;
+    }
+    // Without a type from elsewhere only hex is read, and its length leaves the type open.
+    std::string hex;
+    THashClass cls = nullptr;
+    if (m_fixed != nullptr) {
+        std::optional<std::pair<std::string, THashClass>> digest = ReadChecksum(written, m_fixed);
+        if (!digest) {
+            return false;
+        }
+        hex = std::move(digest->first);
+        cls = digest->second;
+    } else if (AllHex(written) && written.size() % 2 == 0) {
+        hex = written;
+    } else {
         return false;
     }
     size_t name = end + 1;
@@ -150,9 +272,9 @@ bool ListLineReader::ParseGnu(std::string_view line, size_t at, bool escaped, Li
     if (!unescaped || unescaped->empty()) {
         return false;
     }
-    out.Hex = hex;
+    out.Hex = std::move(hex);
     out.Name = std::move(*unescaped);
-    out.Class = m_fixed;
+    out.Class = cls;
     return true;
 }
 

@@ -2,14 +2,20 @@
 //   GNU        "HEX  NAME", "HEX *NAME" (binary mode), "HEX NAME" (the reversed BSD form)
 //   BSD tag    "TAG (NAME) = HEX"
 //   SFV        "NAME CRC32", with ";" comments
+// A checksum may also be written in Base64 (cksum --base64), and xxhsum's "_LE" tags
+// ("XXH64_LE (NAME) = HEX") write it least significant byte first; both are read into plain hex.
 // A leading backslash marks a name written escaped (see names.h); "#" starts a comment.
 //
 //   ListLineReader reader(hint);          // what the list's name or -a says about its type
 //   ListLine line = reader.Parse(text);    // text without its line end
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "hash/hash.h"
 #include "sums/list_types.h"
@@ -19,10 +25,29 @@ namespace quandrel::sums {
 struct ListLine {
     enum class Kind { Skip, Entry, Malformed };
     Kind What = Kind::Skip;
-    std::string Hex;          // the checksum as written
-    std::string Name;         // unescaped
+    std::string Hex;             // the checksum in hex, most significant byte first as lists write it
+    std::string Name;            // unescaped
     THashClass Class = nullptr;  // from the tag, the SFV form or the list's hint; null: unknown
+    // Further checksums of the same file, each of which must match as well (a hashdeep row), and
+    // the file's size in bytes where the list gives it (-1: not given).
+    struct Check {
+        THashClass Class;
+        std::string Hex;
+    };
+    std::vector<Check> More;
+    int64_t Size = -1;
+    uint64_t LineNumber = 0;  // where the line (its first line) stands in the list, from 1
 };
+
+// The type of cls's family that has a checksum of `digits` hex digits: cls itself, or BLAKE2b or
+// BLAKE3 of that length (b2sum -l, b3sum -l); null when none.
+THashClass TypeForDigits(THashClass cls, size_t digits);
+// The digest in plain hex from Base64 text (cksum --base64) of the bytes as written; empty when
+// the text is not strict Base64.
+std::string HexOfBase64(std::string_view text);
+// The checksum text of a line as hex of cls's family, with the type its length gives: hex digits as
+// they stand, or Base64. Nothing when the text is neither or no type of the family fits.
+std::optional<std::pair<std::string, THashClass>> ReadChecksum(std::string_view text, THashClass cls);
 
 class ListLineReader {
 public:

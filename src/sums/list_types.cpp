@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hash/hash_types.h"
+#include "hash/sized_types.h"
 
 namespace quandrel::sums {
 
@@ -91,6 +92,26 @@ int HexValue(char c) {
     return -1;
 }
 
+// "BLAKE2b-256", "BLAKE3-512": a family and a length in bits, as b2sum's tags write it.
+THashClass SizedTypeOfTag(std::string_view name) {
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size() || name.size() - dash > 6) {
+        return nullptr;
+    }
+    int32_t bits = 0;
+    for (char c : name.substr(dash + 1)) {
+        if (c < '0' || c > '9') {
+            return nullptr;
+        }
+        bits = bits * 10 + (c - '0');
+    }
+    THashClass family = FindHashTypeByAnyName(name.substr(0, dash));
+    if (family == nullptr || bits % 8 != 0) {
+        return nullptr;
+    }
+    return SizedVariant(family, bits / 8);
+}
+
 }  // namespace
 
 THashClass ClassOfTypeName(std::string_view name) {
@@ -102,6 +123,9 @@ THashClass ClassOfTypeName(std::string_view name) {
         return FindHashTypeByAnyName("CRC32");
     }
     if (THashClass cls = FindHashTypeByAnyName(name)) {
+        return cls;
+    }
+    if (THashClass cls = SizedTypeOfTag(name)) {
         return cls;
     }
     // Every tag that BsdTag writes reads back as its type, also where no short name matches it.
@@ -159,6 +183,11 @@ ListNameHint HintOfListName(std::string_view path) {
     ListNameHint hint;
     hint.Sfv = type == "sfv";
     hint.Class = ClassOfTypeName(type);
+    // "x.tar.gz.sha256" may hold the checksum of "x.tar.gz" alone ("x.sha256.txt" is no sidecar).
+    const std::string_view base = path.substr(path.find_last_of('/') + 1);
+    if (extension && !summed && hint.Class != nullptr && dot > 0 && name.size() == base.size()) {
+        hint.SidecarOf = std::string(base.substr(0, dot));
+    }
     return hint;
 }
 

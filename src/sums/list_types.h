@@ -20,6 +20,9 @@ std::string BsdTag(THashClass cls);
 struct ListNameHint {
     THashClass Class = nullptr;
     bool Sfv = false;
+    // The file a checksum alone in the list belongs to, beside it: the list's name without its
+    // type extension ("x.tar.gz" for "x.tar.gz.sha256"); empty where the name has no such extension.
+    std::string SidecarOf;
 };
 ListNameHint HintOfListName(std::string_view path);
 

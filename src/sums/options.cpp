@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hash/sized_types.h"
 #include "sums/list_types.h"
 
 namespace quandrel::sums {
@@ -38,6 +39,7 @@ constexpr LongOption kLongOptions[] = {
     {"key", kKey, true},
     {"keyring", kKeyring, true},
     {"signature", kSignature, true},
+    {"length", 'l', true},
 };
 
 constexpr const char* kShortFlags = "cbtrzw";
@@ -60,20 +62,54 @@ std::string Apply(char option, const std::string& argument, SumsOptions& o) {
                 start = comma + 1;
             }
         }
-        case 'c': o.Check = true; break;
-        case 'b': o.Binary = true; break;
-        case 't': o.Binary = false; break;
-        case 'r': o.Recursive = true; break;
-        case 'z': o.Zero = true; break;
-        case 'w': o.Warn = true; o.Quiet = o.Status = false; break;
-        case kTag: o.Tag = true; break;
-        case kUntagged: o.Tag = false; break;
-        case kQuiet: o.Quiet = true; o.Status = o.Warn = false; break;
-        case kStatus: o.Status = true; o.Quiet = o.Warn = false; break;
-        case kIgnoreMissing: o.IgnoreMissing = true; break;
-        case kStrict: o.Strict = true; break;
-        case kHelp: o.Help = true; break;
-        case kVersion: o.Version = true; break;
+        case 'l':
+            o.Length = argument;
+            break;
+        case 'c':
+            o.Check = true;
+            break;
+        case 'b':
+            o.Binary = true;
+            break;
+        case 't':
+            o.Binary = false;
+            break;
+        case 'r':
+            o.Recursive = true;
+            break;
+        case 'z':
+            o.Zero = true;
+            break;
+        case 'w':
+            o.Warn = true;
+            o.Quiet = o.Status = false;
+            break;
+        case kTag:
+            o.Tag = true;
+            break;
+        case kUntagged:
+            o.Tag = false;
+            break;
+        case kQuiet:
+            o.Quiet = true;
+            o.Status = o.Warn = false;
+            break;
+        case kStatus:
+            o.Status = true;
+            o.Quiet = o.Warn = false;
+            break;
+        case kIgnoreMissing:
+            o.IgnoreMissing = true;
+            break;
+        case kStrict:
+            o.Strict = true;
+            break;
+        case kHelp:
+            o.Help = true;
+            break;
+        case kVersion:
+            o.Version = true;
+            break;
         case kRequireSignature:
             o.RequireSignature = true;
             break;
@@ -86,6 +122,41 @@ std::string Apply(char option, const std::string& argument, SumsOptions& o) {
         case kSignature:
             o.Signature.SignatureFile = argument;
             break;
+    }
+    return {};
+}
+
+// -l: BLAKE2b's digest length in bits (as b2sum takes it), BLAKE3's in bytes (as b3sum takes it).
+std::string ApplyLength(SumsOptions& o) {
+    if (o.Length.empty()) {
+        return {};
+    }
+    const std::string& text = o.Length;
+    if (text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return "invalid length: '" + text + "'";
+    }
+    const int32_t length = std::stoi(text);
+    if (o.Classes.empty()) {
+        return "--length needs a type of its own length: -a blake2b (bits) or -a blake3 (bytes)";
+    }
+    for (THashClass& cls : o.Classes) {
+        if (IsBlake2bFamily(cls)) {
+            if (length % 8 != 0) {
+                return "invalid length: '" + text + "'; length is not a multiple of 8";
+            }
+            if (length == 0 || length > kMaxBlake2bBytes * 8) {
+                return "invalid length: '" + text + "'; the BLAKE2b length is 8 to 512 bits";
+            }
+            cls = SizedVariant(cls, length / 8);
+        } else if (IsBlake3Family(cls)) {
+            if (length == 0 || length > kMaxBlake3Bytes) {
+                return "invalid length: '" + text + "'; the BLAKE3 length is 1 to " +
+                       std::to_string(kMaxBlake3Bytes) + " bytes";
+            }
+            cls = SizedVariant(cls, length);
+        } else {
+            return "--length is only supported with -a blake2b and -a blake3";
+        }
     }
     return {};
 }
@@ -158,7 +229,7 @@ bool IsSumsOption(const std::string& argument) {
         return false;
     }
     for (size_t i = 1; i < argument.size(); ++i) {
-        if (argument[i] == 'a') {
+        if (argument[i] == 'a' || argument[i] == 'l') {
             return true;
         }
         if (std::strchr(kShortFlags, argument[i]) == nullptr) {
@@ -188,7 +259,8 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
         std::string error;
         if (argument[1] == '-') {
             const size_t equals = argument.find('=');
-            const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            const std::string name =
+                argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             const LongOption* found = nullptr;
             int matches = 0;
             for (const LongOption& option : kLongOptions) {
@@ -228,16 +300,16 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
         } else {
             for (size_t k = 1; k < argument.size() && error.empty(); ++k) {
                 const char option = argument[k];
-                if (option == 'a') {
+                if (option == 'a' || option == 'l') {
                     std::string value = argument.substr(k + 1);
                     if (value.empty()) {
                         if (i + 1 >= arguments.size()) {
-                            parsed.Error = "option requires an argument -- 'a'";
+                            parsed.Error = std::string("option requires an argument -- '") + option + "'";
                             return parsed;
                         }
                         value = arguments[++i];
                     }
-                    error = Apply('a', value, o);
+                    error = Apply(option, value, o);
                     break;
                 }
                 if (std::strchr(kShortFlags, option) == nullptr) {
@@ -254,7 +326,10 @@ ParsedOptions ParseSumsOptions(const std::vector<std::string>& arguments) {
             return parsed;
         }
     }
-    parsed.Error = CheckCombination(o, tagGiven, modeGiven, textGiven);
+    parsed.Error = ApplyLength(o);
+    if (parsed.Error.empty()) {
+        parsed.Error = CheckCombination(o, tagGiven, modeGiven, textGiven);
+    }
     return parsed;
 }
 

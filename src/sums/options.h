@@ -13,7 +13,8 @@
 namespace quandrel::sums {
 
 struct SumsOptions {
-    std::vector<THashClass> Classes;  // from -a, in the order given
+    std::vector<THashClass> Classes;  // from -a, in the order given, at the length of -l
+    std::string Length;               // -l as given: bits for BLAKE2b, bytes for BLAKE3; empty: none
     bool Check = false;
     bool Tag = false;
     bool Binary = false;

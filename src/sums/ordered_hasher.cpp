@@ -158,8 +158,10 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
         // file found longer afterwards is hashed once more, to its end. (A search that ended at a
         // match has its digest of the whole size; a file that shrank ends where it ended.)
         const int64_t start = input.Stream->ReadsAtOffsets() ? input.Stream->Position() : 0;
+        outcome.Size = input.Size;
         hashUpTo(input.Size >= 0 ? input.Size : kToItsEnd);
         if (input.Size >= 0 && ContinuesAfter(*input.Stream, start, input.Size)) {
+            outcome.Size = -1;
             count(0);
             outcome.Digests.clear();
             input.Stream->SeekToStart();

@@ -45,6 +45,7 @@ struct HashJob {
 struct HashOutcome {
     int Error = 0;                    // why the file could not be opened or read; 0 when it was
     std::vector<ByteString> Digests;  // raw, one per class, when Error is 0
+    int64_t Size = -1;                // the file's size, where it stayed as it was at open; -1: not known
 };
 
 class OrderedHasher {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "sums/line_source.h"
 #include "sums/list_line.h"
 #include "sums/list_lookup.h"
+#include "sums/list_reader.h"
 #include "sums/list_types.h"
 #include "sums/names.h"
 #include "sums/options.h"
@@ -99,7 +101,8 @@ public:
             int64_t bytes = 0;
             walk([&](const std::string& path) {
                 struct stat st {};
-                if (!m_stop.load(std::memory_order_relaxed) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                if (!m_stop.load(std::memory_order_relaxed) && ::stat(path.c_str(), &st) == 0 &&
+                    S_ISREG(st.st_mode)) {
                     ++files;
                     bytes += st.st_size;
                 }
@@ -166,9 +169,15 @@ public:
                 }
                 WalkFolder(operand, [&](const WalkEvent& e) {
                     switch (e.What) {
-                        case WalkEvent::Kind::File: Submit(e.Path, 0); break;
-                        case WalkEvent::Kind::Failed: Submit(e.Path, e.Error); break;
-                        case WalkEvent::Kind::Skipped: Submit(e.Path, kNotRegularFile, true); break;
+                        case WalkEvent::Kind::File:
+                            Submit(e.Path, 0);
+                            break;
+                        case WalkEvent::Kind::Failed:
+                            Submit(e.Path, e.Error);
+                            break;
+                        case WalkEvent::Kind::Skipped:
+                            Submit(e.Path, kNotRegularFile, true);
+                            break;
                     }
                 });
                 continue;
@@ -183,8 +192,8 @@ public:
 private:
     struct Pending {
         std::string Name;
-        int Error;       // known before hashing
-        bool Skipped;    // a walked entry that is no regular file: said, not counted as a failure
+        int Error;     // known before hashing
+        bool Skipped;  // a walked entry that is no regular file: said, not counted as a failure
     };
 
     void Submit(const std::string& name, int error, bool skipped = false, bool mayWait = false) {
@@ -238,30 +247,20 @@ private:
 
 // ---- Checking lists -----------------------------------------------------------------------------
 
-ListLine Malformed() {
-    ListLine line;
-    line.What = ListLine::Kind::Malformed;
-    return line;
-}
-
-// How a list is read: the type its name or -a gives, whether it is an SFV list, and the folder
-// its names are relative to.
+// How a list is read: its format (the type its name or -a gives, SFV, sidecar) and the folder its
+// names are relative to.
 struct ListSetup {
-    ListSetup(const std::string& list, const SumsOptions& options) : FromStandardInput(list == "-") {
-        ListNameHint hint = FromStandardInput ? ListNameHint{} : HintOfListName(list);
-        Sfv = hint.Sfv;
-        Fixed = hint.Class != nullptr ? hint.Class : (options.Classes.empty() ? nullptr : options.Classes.front());
+    ListSetup(const std::string& list, const SumsOptions& options)
+        : Format(FormatOfList(list, options.Classes.empty() ? nullptr : options.Classes.front())) {
         const size_t slash = list.find_last_of('/');
-        Folder = FromStandardInput || slash == std::string::npos ? "" : list.substr(0, slash + 1);
+        Folder = Format.FromStandardInput || slash == std::string::npos ? "" : list.substr(0, slash + 1);
     }
     // Where the file of a line's name is.
     std::string PathOf(const std::string& name) const {
-        return name == "-" || name.front() == '/' ? name : Folder + name;
+        return name.empty() || name == "-" || name.starts_with('/') ? name : Folder + name;
     }
 
-    bool FromStandardInput;
-    bool Sfv = false;
-    THashClass Fixed = nullptr;
+    ListFormat Format;
     std::string Folder;
 };
 
@@ -282,13 +281,9 @@ public:
                     return;
                 }
                 const ListSetup setup(list, m_options);
-                ListLineReader reader(setup.Fixed, setup.Sfv);
-                LineSource lines(*input.Stream);
-                std::string text;
-                bool tooLong = false;
+                ListReader reader(*input.Stream, setup.Format);
                 try {
-                    while (lines.Next(text, tooLong)) {
-                        ListLine line = tooLong ? ListLine{} : reader.Parse(text);
+                    for (ListLine line; reader.Next(line);) {
                         if (line.What == ListLine::Kind::Entry && !count(setup.PathOf(line.Name))) {
                             return;
                         }
@@ -308,12 +303,15 @@ public:
 private:
     struct Pending {
         enum class Kind { Entry, Warning } What;
-        std::string Name;                 // the entry's name, or the warning's text
+        std::string Name;                  // the entry's name, or the warning's text
         std::vector<ByteString> Expected;  // per candidate class
+        bool AllMustMatch = false;         // every class is the list's (hashdeep), not a candidate
+        int64_t Size = -1;                 // the size the list gives, -1: none
     };
 
     struct Counts {
         uint64_t Misformatted = 0;
+        uint64_t FirstMisformatted = 0;  // its line number
         uint64_t Failures = 0;
         uint64_t Mismatches = 0;
         bool ProperLines = false;
@@ -338,7 +336,7 @@ private:
             return false;
         }
         const ListSetup setup(list, m_options);
-        const std::string typeWord = setup.Fixed != nullptr ? BsdTag(setup.Fixed) + " " : "";
+        const std::string typeWord = setup.Format.Fixed != nullptr ? BsdTag(setup.Format.Fixed) + " " : "";
 
         Counts counts;
         m_counts = &counts;
@@ -350,25 +348,25 @@ private:
             m_report.Tick(hasher);
         };
         m_hasher = &hasher;
-        ListLineReader reader(setup.Fixed, setup.Sfv, setup.FromStandardInput);
-        LineSource lines(*listText);
-        std::string text;
-        bool tooLong = false;
+        ListReader reader(*listText, setup.Format);
         try {
-            while (lines.Next(text, tooLong)) {
-                ListLine line = tooLong ? Malformed() : reader.Parse(text);
+            for (ListLine line; reader.Next(line);) {
                 std::vector<THashClass> classes;
                 if (line.What == ListLine::Kind::Entry) {
-                    classes = line.Class != nullptr ? std::vector<THashClass>{line.Class} : CandidatesFor(line.Hex.size());
+                    classes = line.Class != nullptr ? std::vector<THashClass>{line.Class}
+                                                    : SearchedTypesFor(line.Hex.size());
                     if (classes.empty()) {
                         line.What = ListLine::Kind::Malformed;
                     }
                 }
                 if (line.What == ListLine::Kind::Malformed) {
                     ++counts.Misformatted;
+                    if (counts.FirstMisformatted == 0) {
+                        counts.FirstMisformatted = line.LineNumber;
+                    }
                     if (m_options.Warn) {
-                        Warn(QuotedName(list) + ": " + std::to_string(lines.LineNumber()) + ": improperly formatted " +
-                             typeWord + "checksum line");
+                        Warn(QuotedName(list) + ": " + std::to_string(line.LineNumber) +
+                             ": improperly formatted " + typeWord + "checksum line");
                     }
                     continue;
                 }
@@ -376,17 +374,23 @@ private:
                     continue;
                 }
                 counts.ProperLines = true;
-                Pending item{Pending::Kind::Entry, line.Name, {}};
+                Pending item{Pending::Kind::Entry, line.Name, {}, !line.More.empty(), line.Size};
                 for (THashClass cls : classes) {
                     item.Expected.push_back(DigestOfListHex(cls, line.Hex));
                 }
+                for (const ListLine::Check& check : line.More) {
+                    classes.push_back(check.Class);
+                    item.Expected.push_back(DigestOfListHex(check.Class, check.Hex));
+                }
                 m_pending.push_back(std::move(item));
                 HashJob job;
-                job.Path = setup.PathOf(line.Name);
+                job.Path = PathOfLine(setup, line.Name);
                 // The type searched among digests of 128 bits or more: the first match ends it, as
                 // another type could match as well only if two such functions gave the same digest.
-                if (classes.size() > 1 && classes.front()->DigestSize >= kStrongDigestBytes) {
-                    job.Until = [expected = m_pending.back().Expected](size_t index, const ByteString& digest) {
+                if (classes.size() > 1 && line.Class == nullptr &&
+                    classes.front()->DigestSize >= kStrongDigestBytes) {
+                    job.Until = [expected = m_pending.back().Expected](size_t index,
+                                                                       const ByteString& digest) {
                         return digest == expected[index];
                     };
                 }
@@ -402,7 +406,21 @@ private:
         hasher.Finish();
         m_hasher = nullptr;
         m_report.Progress().Erase();
-        return Summary(list, typeWord, counts);
+        return Summary(list, typeWord, counts, reader);
+    }
+
+    // A list made on Windows names "docs\file": where no file has that name, the name with "/" is meant.
+    std::string PathOfLine(const ListSetup& setup, const std::string& name) const {
+        const std::string path = setup.PathOf(name);
+        if (name == "-" || name.find('\\') == std::string::npos) {
+            return path;
+        }
+        if (m_io.Open(path, true).Error != ENOENT) {
+            return path;
+        }
+        std::string slashed = name;
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        return setup.PathOf(slashed);
     }
 
     void Warn(const std::string& text) {
@@ -438,7 +456,11 @@ private:
         }
         counts.Verified = true;
         bool match = false;
-        for (size_t i = 0; i < outcome.Digests.size() && !match; ++i) {
+        if (item.AllMustMatch) {
+            match = outcome.Digests == item.Expected &&
+                    (item.Size < 0 || outcome.Size < 0 || outcome.Size == item.Size);
+        }
+        for (size_t i = 0; i < outcome.Digests.size() && !match && !item.AllMustMatch; ++i) {
             match = outcome.Digests[i] == item.Expected[i];
         }
         if (!match) {
@@ -450,18 +472,25 @@ private:
         m_report.Tick(*m_hasher);
     }
 
-    bool Summary(const std::string& list, const std::string& typeWord, const Counts& counts) {
+    bool Summary(const std::string& list, const std::string& typeWord, const Counts& counts,
+                 const ListReader& reader) {
         auto plural = [](uint64_t n, const char* one, const char* many) {
             return "WARNING: " + std::to_string(n) + " " + (n == 1 ? one : many);
         };
         if (!counts.ProperLines) {
             m_report.Error(QuotedName(list) + ": no properly formatted " + typeWord + "checksum lines found");
+            if (counts.FirstMisformatted != 0 && !m_options.Status) {
+                m_report.Error(QuotedName(list) + ": line " + std::to_string(counts.FirstMisformatted) +
+                               ": expected " + reader.Expected());
+            }
         } else if (!m_options.Status) {
             if (counts.Misformatted != 0) {
-                m_report.Error(plural(counts.Misformatted, "line is improperly formatted", "lines are improperly formatted"));
+                m_report.Error(plural(counts.Misformatted, "line is improperly formatted",
+                                      "lines are improperly formatted"));
             }
             if (counts.Failures != 0) {
-                m_report.Error(plural(counts.Failures, "listed file could not be read", "listed files could not be read"));
+                m_report.Error(plural(counts.Failures, "listed file could not be read",
+                                      "listed files could not be read"));
             }
             if (counts.Mismatches != 0) {
                 m_report.Error(plural(counts.Mismatches, "computed checksum did NOT match",
@@ -472,7 +501,8 @@ private:
             }
         }
         return counts.ProperLines && counts.Mismatches == 0 && counts.Failures == 0 &&
-               (!m_options.Strict || counts.Misformatted == 0) && (!m_options.IgnoreMissing || counts.Verified);
+               (!m_options.Strict || counts.Misformatted == 0) &&
+               (!m_options.IgnoreMissing || counts.Verified);
     }
 
     const SumsOptions& m_options;

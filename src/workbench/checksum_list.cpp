@@ -1,6 +1,7 @@
 #include "workbench/checksum_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "hash/hash_types.h"
 #include "signatures/signed_list.h"
@@ -9,6 +10,7 @@
 #include "sums/line_source.h"
 #include "sums/list_line.h"
 #include "sums/list_lookup.h"
+#include "sums/list_reader.h"
 #include "sums/list_types.h"
 #include "workbench/list_paths.h"
 #include "workbench/windows1252.h"
@@ -116,6 +118,18 @@ void ChecksumList::AddFile(const std::string& path, const std::string& name) {
 
 namespace {
 
+// Where a list's name is; a name written on Windows ("docs\\file") means "docs/file" where no file
+// has the name as written.
+std::string PathOfName(const std::string& folder, const std::string& name) {
+    const std::string path = name.starts_with('/') ? name : folder + name;
+    if (name.find('\\') == std::string::npos || sums::OpenInput(path, true).Error != ENOENT) {
+        return path;
+    }
+    std::string slashed = name;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return slashed.starts_with('/') ? slashed : folder + slashed;
+}
+
 // Whether the file may be a sums list, from its name or its first line: a checksum line, a
 // comment, or the start of a signed list. Anything else (an ISO, a picture) is a file to hash,
 // and is not read further.
@@ -129,7 +143,6 @@ bool MayBeList(const std::string& path, const sums::ListNameHint& hint) {
     }
     try {
         sums::LineSource lines(*input.Stream);
-        sums::ListLineReader reader(nullptr, false);
         std::string text;
         bool tooLong = false;
         while (lines.Next(text, tooLong)) {
@@ -140,11 +153,15 @@ bool MayBeList(const std::string& path, const sums::ListNameHint& hint) {
                 text.starts_with("untrusted comment:")) {
                 return true;
             }
-            const sums::ListLine line = reader.Parse(text);
-            if (line.What != sums::ListLine::Kind::Skip) {
-                return line.What == sums::ListLine::Kind::Entry;
+            if (!text.empty() && !text.starts_with('#')) {
+                break;
             }
         }
+        // The first entry of any layout (a hashdeep row comes after its header lines).
+        input.Stream->SeekToStart();
+        sums::ListReader reader(*input.Stream, sums::FormatOfList(path, nullptr));
+        sums::ListLine line;
+        return reader.Next(line) && line.What == sums::ListLine::Kind::Entry;
     } catch (const EFileError&) {
     }
     return false;
@@ -167,17 +184,8 @@ bool ChecksumList::AddList(const std::string& list) {
     try {
         // Only the signed text of a signed list is read as its lines.
         signatures::SignedList signedList = signatures::OpenSignedList(list, std::move(input.Stream), {});
-        sums::ListLineReader reader(hint.Class, hint.Sfv);
-        sums::LineSource lines(*signedList.Stream);
-        std::string text;
-        bool tooLong = false;
-        while (lines.Next(text, tooLong)) {
-            sums::ListLine line;
-            if (tooLong) {
-                line.What = sums::ListLine::Kind::Malformed;
-            } else {
-                line = reader.Parse(text);
-            }
+        sums::ListReader reader(*signedList.Stream, sums::FormatOfList(list, nullptr));
+        for (sums::ListLine line; reader.Next(line);) {
             if (line.What == sums::ListLine::Kind::Malformed) {
                 // A file whose lines are not checksum lines is a file to hash, unless its name says
                 // it is a list.
@@ -192,7 +200,7 @@ bool ChecksumList::AddList(const std::string& list) {
             }
             ListRow row;
             row.Name = line.Name;
-            row.Path = !line.Name.empty() && line.Name.front() == '/' ? line.Name : folder + line.Name;
+            row.Path = PathOfName(folder, line.Name);
             row.Class = line.Class;
             row.Expected = line.Hex;
             found.push_back(std::move(row));
@@ -274,7 +282,7 @@ void ChecksumList::Enqueue(size_t index) {
     if (row.Class != nullptr) {
         job.Classes.push_back(row.Class);
     } else {
-        job.Classes = sums::CandidatesFor(row.Expected.size());
+        job.Classes = sums::SearchedTypesFor(row.Expected.size());
     }
     if (!row.Expected.empty()) {
         for (THashClass cls : job.Classes) {

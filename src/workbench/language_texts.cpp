@@ -263,6 +263,14 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
     {MessageId::ListHasNoLine,
      "Die Liste \r\n%1\r\nenthält keine Zeile für die Datei \r\n%2.",
      "The list \r\n%1\r\nholds no line for the file \r\n%2."},
+    {MessageId::ListTypeNotListed,
+     "Die Liste \r\n%1\r\nnennt das Verfahren %2, das die Typliste nicht enthält; prüfen Sie sie mit quandrel -c.",
+     "The list \r\n%1\r\nnames the type %2, which the type list does not hold; check it with quandrel -c."},
+    {MessageId::ListUnreadable,
+     "Die Liste \r\n%1\r\nenthält keine lesbare Checksummenzeile. Zeile %2: erwartet wird eine "
+     "%3-Checksumme (%4 Hexadezimalziffern oder Base64) und der Name der Datei.",
+     "The list \r\n%1\r\nholds no checksum line Quandrel can read. Line %2: expected a %3 checksum "
+     "(%4 hex digits or Base64) and the file's name."},
 
     {MessageId::SignatureBad,
      "Die Signatur der Liste \r\n%1\r\nist ungültig (%2): Die Liste wurde nach dem Signieren verändert oder gefälscht und wird nicht geladen.",

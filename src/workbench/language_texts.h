@@ -83,8 +83,10 @@ enum class MessageId {
     NoDisplay,
     FirstItemNotAFile,  // %1: the first argument
     // Sums lists loaded as the reference.
-    ListNeedsFile,  // %1: the list
-    ListHasNoLine,  // %1: the list, %2: the file
+    ListNeedsFile,      // %1: the list
+    ListHasNoLine,      // %1: the list, %2: the file
+    ListTypeNotListed,  // %1: the list, %2: the type's name
+    ListUnreadable,     // %1: the list, %2: the line, %3: the type's tag, %4: its hex digits
     // The signature of a loaded list.
     SignatureBad,         // %1: the list, %2: the signature file
     SignatureKeyMissing,  // %1: the list, %2: the key, %3: how to get it

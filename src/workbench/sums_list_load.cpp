@@ -30,7 +30,18 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
         }
     }
     if (!found.IsList) {
-        return std::nullopt;
+        // A file named as a list of one type (x.sha256, MD5SUMS) without a line of it: say where
+        // it went wrong instead of the checksum file's version message.
+        if (found.ListType == nullptr || found.FirstUnreadable == 0) {
+            return std::nullopt;
+        }
+        const std::string tag = sums::BsdTag(found.ListType);
+        ShowMessageBox(MessageId::ListUnreadable, mtError, Buttons::Ok,
+                       {shownList, std::to_string(found.FirstUnreadable), tag,
+                        std::to_string(found.ListType->DigestSize * 2)});
+        WriteErrorLog("other", "Can´t open checksum-list: line " + std::to_string(found.FirstUnreadable) +
+                                   " is no " + tag + " checksum line");
+        return false;
     }
     // A list that holds nothing for the current file opens in the list window, where it is checked
     // whole.
@@ -59,6 +70,14 @@ std::optional<bool> Workbench::LoadSumsList(const std::string& name) {
     if (found.Class != nullptr) {
         index = FindTypeIndex(HashTypeName(found.Class));
         value = EncodeDigest(sums::DigestOfListHex(found.Class, found.Hex), FormatHex);
+    }
+    // BLAKE2b or BLAKE3 of another length than the listed types' (b2sum -l, b3sum -l): no type of
+    // the list can confirm it, and a search would report a mismatch that is none.
+    if (found.Class != nullptr && index < 0) {
+        const std::string type = HashTypeName(found.Class);
+        ShowMessageBox(MessageId::ListTypeNotListed, mtError, Buttons::Ok, {shownList, type});
+        WriteErrorLog("other", "Can´t open checksum-list: the type " + type + " is not in the type list");
+        return false;
     }
     Radio_Datei1Click();
     m_port.SelectType(index);

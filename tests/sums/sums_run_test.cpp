@@ -11,6 +11,7 @@
 #include "hash/hash_types.h"
 #include "sums/list_types.h"
 #include "sums/sums_run.h"
+#include "sums_capture.h"
 
 using namespace quandrel;
 using namespace quandrel::sums;
@@ -63,19 +64,10 @@ protected:
         }
     }
 
-    struct Output {
-        int Status;
-        std::string Out;
-        std::string Err;
-    };
+    using Output = SumsOutput;
 
     Output Run(std::vector<std::string> arguments, int threads = 2) {
-        char* out = nullptr;
-        char* err = nullptr;
-        size_t outSize = 0, errSize = 0;
         SumsIo io;
-        io.Out = open_memstream(&out, &outSize);
-        io.Err = open_memstream(&err, &errSize);
         io.Threads = threads;
         io.Open = [this](const std::string& path, bool) {
             OpenedInput opened;
@@ -89,15 +81,7 @@ protected:
                                                         : static_cast<int64_t>(found->second.Content.size());
             return opened;
         };
-        Output result;
-        result.Status = RunSums(arguments, io);
-        std::fclose(io.Out);
-        std::fclose(io.Err);
-        result.Out.assign(out, outSize);
-        result.Err.assign(err, errSize);
-        std::free(out);
-        std::free(err);
-        return result;
+        return RunCaptured(arguments, io);
     }
 
     static std::string Md5Hex(const std::string& text) {
@@ -190,7 +174,9 @@ TEST_F(SumsRunTest, HostileListsAreReadInBoundedMemoryWithAMessagePerLine) {
 
     const Output binaryRun = Run({"-c", "binary.md5"});
     EXPECT_EQ(binaryRun.Out, "");
-    EXPECT_EQ(binaryRun.Err, "quandrel: binary.md5: no properly formatted MD5 checksum lines found\n");
+    EXPECT_EQ(binaryRun.Err, "quandrel: binary.md5: no properly formatted MD5 checksum lines found\n"
+                             "quandrel: binary.md5: line 1: expected 'HEX  NAME' or 'MD5 (NAME) = HEX', the "
+                             "checksum in 32 hex digits or Base64, or the checksum alone\n");
     EXPECT_EQ(binaryRun.Status, 1);
 
     const Output longRun = Run({"-c", "-w", "long.md5"});

@@ -223,6 +223,28 @@ TEST(ChecksumList, ALineWithoutATypeFindsItAmongItsCandidates) {
     EXPECT_EQ(sums.Rows()[1].Class, FindHashTypeByDisplayName("Message Digest 5"));
 }
 
+TEST(ChecksumList, ListsOfEveryLayoutGiveTheirRows) {
+    TempFolder folder;
+    folder.Write("a.tar.gz", "abc");
+    std::filesystem::create_directories(folder.Path() + "/docs");
+    folder.Write("docs/b.txt", "abc");
+    const std::string sidecar = folder.Write("a.tar.gz.sha256", kAbc);
+    const std::string hashdeep =
+        folder.Write("hashdeep.txt", std::string("%%%% HASHDEEP-1.0\n%%%% size,md5,sha256,filename\n## \n") +
+                                         "3,900150983cd24fb0d6963f7d28e17f72," + kAbc + ",docs\\b.txt\r\n");
+    const std::string printMd =
+        folder.Write("print-md.txt", "a.tar.gz: BA7816BF 8F01CFEA 414140DE 5DAE2223\n"
+                                     "          B00361A3 96177A9C B410FF61 F20015AD\n");
+    ScriptedListPort port;
+    ChecksumList sums(port, false);
+    sums.AddItems({sidecar, hashdeep, printMd});
+    sums.WaitForRun();
+    ASSERT_EQ(sums.Rows().size(), 3u);
+    EXPECT_EQ(Results(sums), (std::vector<RowResult>{RowResult::Ok, RowResult::Ok, RowResult::Ok}));
+    EXPECT_EQ(sums.Rows()[0].Name, "a.tar.gz");
+    EXPECT_EQ(sums.Rows()[1].Path, folder.Path() + "/docs/b.txt");
+}
+
 TEST(ChecksumList, CancelLeavesNoUnfinishedRowWithAResult) {
     TempFolder folder;
     const std::string block(256 * 1024, 'x');

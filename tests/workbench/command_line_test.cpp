@@ -278,6 +278,22 @@ TEST_F(CommandLineTest, TwoSaveItemsWriteTwoFiles) {
     EXPECT_TRUE(files.Files.count("/sums/b.chksum"));
 }
 
+TEST_F(CommandLineTest, LoadTakesASidecarForTheFileItIsNamedAfter) {
+    const std::string path = folder.Write("report.txt", "report");
+    files.Files["/sums/report.txt.sha256"] = Digest("SHA-256", "report", FormatHexLower) + "\n";
+    Workbench& cli =
+        Run({path, "-load:/sums/report.txt.sha256", "-checksum:" + Digest("SHA-256", "report", FormatHex)});
+    EXPECT_EQ(port.TypeEntry(port.SelectedType()), "SHA-256");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The checksum match with the file"});
+    EXPECT_FALSE(cli.Outcome().Failed);
+
+    // The same sidecar with a missing file: the file item is reported, the load of the list
+    // finds no file to take the reference for.
+    port.MessageBoxes.clear();
+    Workbench& missing = Run({folder.Path() + "/gone.txt", "-load:/sums/report.txt.sha256"});
+    EXPECT_TRUE(missing.Outcome().Failed);
+}
+
 TEST_F(CommandLineTest, LoadThenFileReCreates) {
     const std::string path = folder.Write("report.txt", "report");
     files.Files["/sums/r.chksum"] =
