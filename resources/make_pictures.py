@@ -5,6 +5,7 @@
     German.bmp     waving flags of Austria and Germany, 151 x 101, 24 bits per pixel
     English.bmp    waving flags of the United States and the United Kingdom, 151 x 101, 24 bits
     quandrel.png   the window and desktop icon, 32 x 32 RGBA
+    icons/quandrel-N.png   the desktop icon in the other sizes the icon theme looks for
 
 The flag bitmaps have the background colour red 0, green 216, blue 252, which the window draws
 transparent. Flags are drawn pixel by pixel without smoothing, so no edge pixel blends into that key
@@ -158,7 +159,10 @@ def decorative(path):
 
 # ---- the icon ----
 
-def icon(path):
+ICON_SIZES = (16, 48, 64, 128, 256)
+
+
+def icon(path, pixels=32):
     scale = 8
     size = 32 * scale
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
@@ -170,7 +174,7 @@ def icon(path):
     draw.text(((size - (box[2] - box[0])) // 2 - box[0], (size - (box[3] - box[1])) // 2 - box[1] - 10),
               "Q", font=font, fill=(240, 246, 255, 255))
     draw.line([(120, 190), (160, 230), (236, 130)], fill=(110, 230, 130, 255), width=26)
-    img.resize((32, 32), Image.LANCZOS).save(path, format="PNG")
+    img.resize((pixels, pixels), Image.LANCZOS).save(path, format="PNG")
 
 
 def main():
@@ -179,6 +183,13 @@ def main():
     flag_pair(austria, germany, os.path.join(OUT, "German.bmp"))
     flag_pair(united_states, united_kingdom, os.path.join(OUT, "English.bmp"))
     icon(os.path.join(OUT, "quandrel.png"))
+    icons()
+
+
+def icons():
+    os.makedirs(os.path.join(OUT, "icons"), exist_ok=True)
+    for pixels in ICON_SIZES:
+        icon(os.path.join(OUT, "icons", "quandrel-%d.png" % pixels), pixels)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@
 #include "sums/options.h"
 #include "sums/sums_run.h"
 #include "workbench/configuration.h"
+#include "workbench/file_access.h"
+#include "workbench/open_with.h"
 #include "workbench/short_date.h"
 #include "workbench/workbench.h"
 
@@ -61,6 +63,20 @@ quandrel::WindowMain LoadWindowModule(const std::string& programFolder) {
     return nullptr;
 }
 
+// The current folder, with a trailing "/"; "/" when it cannot be told.
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    return error || folder.empty() ? std::string("/") : folder + (folder.back() == '/' ? "" : "/");
+}
+
+// The arguments of a command line rewritten in place of the process's own, with the argv array
+// that points into them.
+struct RewrittenArguments {
+    std::vector<std::string> Words;
+    std::vector<char*> Pointers;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +88,22 @@ int main(int argc, char** argv) {
     }
     quandrel::RegisterStandardFormats();
     quandrel::RegisterHashTypes();
+
+    // "Open with" from the desktop: the files become the command line of the window they belong to,
+    // before anything else looks at the arguments. A list is known by the type its name gives, so
+    // the types are registered first.
+    RewrittenArguments opened;
+    if (argc >= 2 && std::strcmp(argv[1], quandrel::kOpenOption) == 0) {
+        opened.Words = quandrel::OpenWithArguments(std::vector<std::string>(argv + 2, argv + argc),
+                                                   quandrel::SystemFileAccess(), CurrentFolder());
+        opened.Words.insert(opened.Words.begin(), argv[0]);
+        for (std::string& word : opened.Words) {
+            opened.Pointers.push_back(word.data());
+        }
+        opened.Pointers.push_back(nullptr);
+        argc = static_cast<int>(opened.Words.size());
+        argv = opened.Pointers.data();
+    }
 
     // The GNU-style command line, chosen by its first argument; the described items never look
     // like its options (they carry a colon, or are paths or bare words).

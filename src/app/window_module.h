@@ -2,6 +2,7 @@
 // be used, so that a run without a window starts without the window's libraries.
 #pragma once
 
+#include "workbench/open_with.h"
 #include "workbench/workbench.h"
 
 namespace quandrel {
@@ -9,8 +10,6 @@ namespace quandrel {
 // The module's file, beside the program or in its library folder.
 inline constexpr char kWindowModuleFile[] = "quandrel-window.so";
 inline constexpr char kWindowMainSymbol[] = "QuandrelWindowMain";
-// The first argument that opens the list window on the files, folders and sums lists after it.
-inline constexpr char kListOption[] = "--list";
 
 // The module's entry: runs the window on the workbench's environment with the Qt platform given
 // (empty: Qt's own choice) and returns the exit status. program is the program's argv[0].
