@@ -131,7 +131,8 @@ struct SearchingWorkbench {
     WorkbenchEnvironment Environment;
     Workbench Bench;
 
-    SearchingWorkbench(const std::vector<HashTypeItem>& types, const std::string& path, const std::string& reference)
+    SearchingWorkbench(const std::vector<HashTypeItem>& types, const std::string& path,
+                       const std::string& reference)
         : Environment(NoFiles()), Bench(Port, Environment) {
         Bench.SetSilentMode(true);  // the question before the search is answered Yes
         for (const HashTypeItem& type : types) {
@@ -156,7 +157,9 @@ struct SearchingWorkbench {
 // The search for a reference that a type late in the list matches, beside hashing with that type
 // alone: the first match of 128 bits or more ends the search.
 int RunMatchingSearch(const CachedFile& file, const std::vector<HashTypeItem>& types, int rounds) {
-    std::printf("\n| reference | type alone s | search s | ratio | goal | |\n| --- | ---: | ---: | ---: | ---: | --- |\n");
+    std::printf(
+        "\n| reference | type alone s | search s | ratio | goal | |\n| --- | ---: | ---: | ---: | ---: | --- "
+        "|\n");
     int missed = 0;
     for (const char* name : {"SHA-256", "BLAKE3"}) {
         const THashClass cls = FindHashType(name);

@@ -11,7 +11,9 @@ extern char** environ;
 
 namespace {
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 }  // namespace
 
@@ -45,4 +47,3 @@ ProcessRun RunProcess(const std::string& folder, std::vector<std::string> args, 
     run.PeakKiB = usage.ru_maxrss;
     return run;
 }
-

@@ -7,7 +7,8 @@
 using namespace quandrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int32_t kFormats[] = {FormatCopy, FormatHex, FormatHexLower, FormatMime64, FormatUU, FormatXX};
+    static const int32_t kFormats[] = {FormatCopy,   FormatHex, FormatHexLower,
+                                       FormatMime64, FormatUU,  FormatXX};
     const std::string input(reinterpret_cast<const char*>(data), size);
     for (int32_t format : kFormats) {
         try {

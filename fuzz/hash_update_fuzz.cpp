@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos += n;
     }
     pieces->Finish();
-    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(pieces->DigestBytes()), pieces->DigestSize()) == expected);
+    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(pieces->DigestBytes()), pieces->DigestSize()) ==
+               expected);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The INI store over arbitrary bytes: loading and reading never crash, a value read is at most
-// kValueLimit characters, and a value written reads back as written, also after an update of the file and a load,
-// while the keys it does not touch keep their values.
+// kValueLimit characters, and a value written reads back as written, also after an update of the file and a
+// load, while the keys it does not touch keep their values.
 #include <optional>
 #include <string>
 #include <string_view>

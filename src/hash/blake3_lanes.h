@@ -55,7 +55,7 @@ QUANDREL_B3_INLINE B RotateBytes(B x, std::index_sequence<I...>) {
 
 template <int n, class W>
 QUANDREL_B3_INLINE W RotateRight(W x) {
-    if constexpr (kLanes<W> > 1 && kLanes<W> < 16 && n % 8 == 0) {
+    if constexpr (kLanes < W >> 1 && kLanes<W> < 16 && n % 8 == 0) {
         // A whole-byte rotation is one byte shuffle, cheaper than two shifts and an OR where the
         // processor has no vector rotate.
         using Bytes = uint8_t __attribute__((vector_size(32)));
@@ -99,9 +99,22 @@ QUANDREL_B3_INLINE void Round(W* v, const W* m) {
 template <class W>
 QUANDREL_B3_INLINE void CompressWords(W* h, const W* m, W counterLow, W counterHigh, W blockLength, W flags,
                                       W* out = nullptr) {
-    W v[16] = {h[0],     h[1],     h[2],       h[3],        h[4],        h[5],        h[6],        h[7],
-               Splat<W>(kIv[0]), Splat<W>(kIv[1]), Splat<W>(kIv[2]), Splat<W>(kIv[3]),
-               counterLow, counterHigh, blockLength, flags};
+    W v[16] = {h[0],
+               h[1],
+               h[2],
+               h[3],
+               h[4],
+               h[5],
+               h[6],
+               h[7],
+               Splat<W>(kIv[0]),
+               Splat<W>(kIv[1]),
+               Splat<W>(kIv[2]),
+               Splat<W>(kIv[3]),
+               counterLow,
+               counterHigh,
+               blockLength,
+               flags};
     Round<0>(v, m);
     Round<1>(v, m);
     Round<2>(v, m);
@@ -127,7 +140,8 @@ template <class W, int P0, int P1, int P2, int P3, size_t... I>
 QUANDREL_B3_INLINE W ShuffleQuartersOf(W a, W b, std::index_sequence<I...>) {
     constexpr size_t kN = kLanes<W>;
     constexpr int kPick[4] = {P0, P1, P2, P3};
-    return __builtin_shufflevector(a, b, ((I & ~size_t{3}) + (kPick[I & 3] & 3) + (kPick[I & 3] >> 2) * kN)...);
+    return __builtin_shufflevector(a, b,
+                                   ((I & ~size_t{3}) + (kPick[I & 3] & 3) + (kPick[I & 3] >> 2) * kN)...);
 }
 
 // A shuffle of the 128-bit quarters of two vectors: in each quarter q, the result takes words
@@ -180,8 +194,8 @@ QUANDREL_B3_INLINE Sixteen InterleaveWords(Sixteen a, Sixteen b) {
 template <int h>
 QUANDREL_B3_INLINE Sixteen InterleavePairs(Sixteen a, Sixteen b) {
     constexpr int o = 2 * h;
-    return __builtin_shufflevector(a, b, o, o + 1, 16 + o, 17 + o, 4 + o, 5 + o, 20 + o, 21 + o, 8 + o,
-                                   9 + o, 24 + o, 25 + o, 12 + o, 13 + o, 28 + o, 29 + o);
+    return __builtin_shufflevector(a, b, o, o + 1, 16 + o, 17 + o, 4 + o, 5 + o, 20 + o, 21 + o, 8 + o, 9 + o,
+                                   24 + o, 25 + o, 12 + o, 13 + o, 28 + o, 29 + o);
 }
 
 // Quarters a0 and a1 of a, then quarters b0 and b1 of b.
@@ -283,8 +297,8 @@ QUANDREL_B3_INLINE void HashChunkLanes(const uint8_t* input, uint64_t counter, u
         for (int i = 0; i < kLanes<W>; ++i) {
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * kChunkLength));
         }
-        const uint32_t flags = (block == 0 ? kChunkStart : 0) |
-                               (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
+        const uint32_t flags =
+            (block == 0 ? kChunkStart : 0) | (block == kChunkLength / kBlockLength - 1 ? kChunkEnd : 0);
         CompressWords(h, m, counterLow, counterHigh, Splat<W>(kBlockLength), Splat<W>(flags));
     }
     StoreChainingValues(h, out);

@@ -17,7 +17,8 @@
 #include "hash/bytes.h"
 #include "hash/checksum_kernels.h"
 #include "hash/crc_fold_keys.h"
-#pragma clang attribute push(__attribute__((target("vpclmulqdq,avx512f,avx512bw,avx512vl,pclmul"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("vpclmulqdq,avx512f,avx512bw,avx512vl,pclmul"))), \
+                             apply_to = function)
 #endif
 #include "hash/crc_fold_wide.h"
 

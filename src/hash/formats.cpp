@@ -57,9 +57,9 @@ void AppendGroup(std::string& out, std::string_view alphabet, const unsigned cha
 std::vector<TStringFormatClass>& FormatList() {
     static std::vector<TStringFormatClass> list = [] {
         std::vector<TStringFormatClass> standard{
-            FormatClassOf<TStringFormat>(),       FormatClassOf<TStringFormat_HEX>(),
-            FormatClassOf<TStringFormat_HEXL>(),  FormatClassOf<TStringFormat_MIME64>(),
-            FormatClassOf<TStringFormat_UU>(),    FormatClassOf<TStringFormat_XX>()};
+            FormatClassOf<TStringFormat>(),      FormatClassOf<TStringFormat_HEX>(),
+            FormatClassOf<TStringFormat_HEXL>(), FormatClassOf<TStringFormat_MIME64>(),
+            FormatClassOf<TStringFormat_UU>(),   FormatClassOf<TStringFormat_XX>()};
         return standard;
     }();
     return list;

@@ -145,10 +145,10 @@ const HashClass& ClassOf() {
 }
 
 // Declares the class-level facts of a concrete hash type.
-#define QUANDREL_HASH_TYPE(Name, Size)                           \
-public:                                                          \
-    static constexpr const char* ClassName = #Name;              \
-    static constexpr int32_t kDigestSize = Size;                 \
+#define QUANDREL_HASH_TYPE(Name, Size)              \
+public:                                             \
+    static constexpr const char* ClassName = #Name; \
+    static constexpr int32_t kDigestSize = Size;    \
     int32_t DigestSize() const override { return kDigestSize; }
 
 // Opens a file for reading as a stream; the file-open error names the file.

@@ -18,10 +18,10 @@ struct AlgorithmName {
 
 // In the order of LibraryDigest.
 constexpr AlgorithmName kNames[] = {
-    {"SHA2-224", "SHA-224"},         {"SHA2-256", "SHA-256"},       {"SHA2-384", "SHA-384"},
-    {"SHA2-512", "SHA-512"},         {"SHA2-512/224", "SHA-512/224"}, {"SHA2-512/256", "SHA-512/256"},
-    {"SHA3-224", "SHA3-224"},        {"SHA3-256", "SHA3-256"},      {"SHA3-384", "SHA3-384"},
-    {"SHA3-512", "SHA3-512"},        {"BLAKE2S-256", "BLAKE2s-256"}, {"BLAKE2B-512", "BLAKE2b-512"},
+    {"SHA2-224", "SHA-224"},  {"SHA2-256", "SHA-256"},         {"SHA2-384", "SHA-384"},
+    {"SHA2-512", "SHA-512"},  {"SHA2-512/224", "SHA-512/224"}, {"SHA2-512/256", "SHA-512/256"},
+    {"SHA3-224", "SHA3-224"}, {"SHA3-256", "SHA3-256"},        {"SHA3-384", "SHA3-384"},
+    {"SHA3-512", "SHA3-512"}, {"BLAKE2S-256", "BLAKE2s-256"},  {"BLAKE2B-512", "BLAKE2b-512"},
 };
 constexpr size_t kAlgorithms = std::size(kNames);
 
@@ -34,9 +34,11 @@ struct Crypto {
     decltype(&ERR_clear_error) ClearError = Library.Function<decltype(&ERR_clear_error)>("ERR_clear_error");
     decltype(&EVP_MD_CTX_new) ContextNew = Library.Function<decltype(&EVP_MD_CTX_new)>("EVP_MD_CTX_new");
     decltype(&EVP_MD_CTX_free) ContextFree = Library.Function<decltype(&EVP_MD_CTX_free)>("EVP_MD_CTX_free");
-    decltype(&EVP_DigestInit_ex2) Init = Library.Function<decltype(&EVP_DigestInit_ex2)>("EVP_DigestInit_ex2");
+    decltype(&EVP_DigestInit_ex2) Init =
+        Library.Function<decltype(&EVP_DigestInit_ex2)>("EVP_DigestInit_ex2");
     decltype(&EVP_DigestUpdate) Update = Library.Function<decltype(&EVP_DigestUpdate)>("EVP_DigestUpdate");
-    decltype(&EVP_DigestFinal_ex) Final = Library.Function<decltype(&EVP_DigestFinal_ex)>("EVP_DigestFinal_ex");
+    decltype(&EVP_DigestFinal_ex) Final =
+        Library.Function<decltype(&EVP_DigestFinal_ex)>("EVP_DigestFinal_ex");
     // Each algorithm is fetched once for the whole run (a fetch per object would cost more than
     // hashing a short text); nullptr where the library has none.
     std::array<EVP_MD*, kAlgorithms> Fetched{};
@@ -64,8 +66,8 @@ const Crypto& CryptoLibrary() {
         crypto.ClearError();
     }
     const AlgorithmName& name = NameOf(algorithm);
-    throw EHashUnavailable(std::string(name.Display) + " cannot be computed: OpenSSL " + what + " " + name.Library +
-                           why);
+    throw EHashUnavailable(std::string(name.Display) + " cannot be computed: OpenSSL " + what + " " +
+                           name.Library + why);
 }
 
 }  // namespace
@@ -106,7 +108,8 @@ void TLibraryDigest::Reset() {
 }
 
 void TLibraryDigest::Absorb(const uint8_t* data, int32_t length, uint8_t /*following*/) {
-    if (!m_context->Started || CryptoLibrary().Update(m_context->Digest, data, static_cast<size_t>(length)) != 1) {
+    if (!m_context->Started ||
+        CryptoLibrary().Update(m_context->Digest, data, static_cast<size_t>(length)) != 1) {
         Fail(m_algorithm, "refused the input of");
     }
 }

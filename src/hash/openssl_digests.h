@@ -56,11 +56,11 @@ private:
 };
 
 // One class per type; Algorithm names the library's algorithm.
-#define QUANDREL_LIBRARY_DIGEST(Name, Size, Algorithm)          \
-    class Name final : public TLibraryDigest {                  \
-        QUANDREL_HASH_TYPE(Name, Size)                          \
-    public:                                                     \
-        Name() : TLibraryDigest(LibraryDigest::Algorithm) {}    \
+#define QUANDREL_LIBRARY_DIGEST(Name, Size, Algorithm)       \
+    class Name final : public TLibraryDigest {               \
+        QUANDREL_HASH_TYPE(Name, Size)                       \
+    public:                                                  \
+        Name() : TLibraryDigest(LibraryDigest::Algorithm) {} \
     };
 
 QUANDREL_LIBRARY_DIGEST(THash_SHA224, 28, Sha224)

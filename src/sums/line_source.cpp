@@ -30,8 +30,8 @@ bool LineSource::Next(std::string& line, bool& tooLong) {
         const uint8_t* start = m_block.data() + m_position;
         const size_t available = m_length - m_position;
         const void* found = std::memchr(start, '\n', available);
-        const size_t take = found != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(found) - start)
-                                             : available;
+        const size_t take =
+            found != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(found) - start) : available;
         if (!tooLong) {
             if (line.size() + take > kLineLimit) {
                 tooLong = true;

@@ -22,8 +22,8 @@ std::string Duration(double seconds) {
     const auto total = static_cast<uint64_t>(seconds + 0.5);
     char text[32];
     if (total >= 3600) {
-        std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ":%02" PRIu64, total / 3600, total / 60 % 60,
-                      total % 60);
+        std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ":%02" PRIu64, total / 3600,
+                      total / 60 % 60, total % 60);
     } else {
         std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64, total / 60, total % 60);
     }
@@ -37,8 +37,8 @@ std::string ProgressLine::Text(uint64_t files, int64_t bytes, double seconds, ui
     const double speed = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
     std::string text = std::to_string(files);
     if (totalBytes >= 0) {
-        text += " of " + std::to_string(totalFiles) + " files, " + Amount(static_cast<double>(bytes)) + " of " +
-                Amount(static_cast<double>(totalBytes));
+        text += " of " + std::to_string(totalFiles) + " files, " + Amount(static_cast<double>(bytes)) +
+                " of " + Amount(static_cast<double>(totalBytes));
     } else {
         text += " files, " + Amount(static_cast<double>(bytes));
     }

@@ -30,7 +30,8 @@ public:
     void Erase();
 
     // The line's text for these figures (seconds since the start).
-    static std::string Text(uint64_t files, int64_t bytes, double seconds, uint64_t totalFiles, int64_t totalBytes);
+    static std::string Text(uint64_t files, int64_t bytes, double seconds, uint64_t totalFiles,
+                            int64_t totalBytes);
 
 private:
     std::FILE* m_terminal;

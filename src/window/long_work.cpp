@@ -27,10 +27,10 @@ namespace quandrel {
 
 namespace {
 
-constexpr int kCancelWidth = 72;         // at least; wider when the caption needs it
+constexpr int kCancelWidth = 72;  // at least; wider when the caption needs it
 constexpr int kMinimumStatusWidth = 120;
-constexpr int kTextPadding = 4;          // free room between a text and either edge of its place
-constexpr int kBarScale = 1000;          // the bar counts in tenths of a percent
+constexpr int kTextPadding = 4;  // free room between a text and either edge of its place
+constexpr int kBarScale = 1000;  // the bar counts in tenths of a percent
 
 }  // namespace
 
@@ -274,14 +274,16 @@ void TMirolForm1::BeginWork(const WorkInfo& info) {
     // status text keeps the room it needs of the rest.
     const QString caption = QString::fromStdString(info.CancelCaption);
     const int cancelWidth = std::max(kCancelWidth, ButtonWidthFor(*Button_Abbrechen, caption));
-    Button_Abbrechen->setGeometry(kClientWidth - cancelWidth - 1, kStatusTop + 1, cancelWidth, kStatusHeight - 2);
+    Button_Abbrechen->setGeometry(kClientWidth - cancelWidth - 1, kStatusTop + 1, cancelWidth,
+                                  kStatusHeight - 2);
     const int room = kClientWidth - cancelWidth - 3;
     int barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, true));
     m_workShowsSpeed = room - barNeeds >= kMinimumStatusWidth;
     if (!m_workShowsSpeed) {
         barNeeds = BarWidthFor(*Statusbar_Fortschritt, WidestProgressText(m_workDetail, false));
     }
-    const int textWidth = Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
+    const int textWidth =
+        Statusbar->fontMetrics().horizontalAdvance(Statusbar->text()) + Statusbar->indent() + 8;
     const int statusWidth = std::min(std::max(textWidth, kMinimumStatusWidth), room - barNeeds);
     Statusbar->resize(statusWidth, kStatusHeight);
     Statusbar_Fortschritt->setGeometry(statusWidth + 1, kStatusTop + 1, room - statusWidth - 1,
@@ -322,7 +324,8 @@ void TMirolForm1::ShowWorkProgress() {
     const double seconds = static_cast<double>(m_workClock.nsecsElapsed()) / 1e9;
     QString speed;
     if (m_workShowsSpeed) {
-        speed = seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
+        speed =
+            seconds > 0.0 ? SpeedText(static_cast<double>(m_workDone) / seconds) : QStringLiteral("– MiB/s");
     }
     Statusbar_Fortschritt->setFormat(ProgressText(static_cast<int>(share * 100.0), speed, m_workDetail));
 }

@@ -342,7 +342,8 @@ int TMirolForm1::SelectedType() {
     if (cls == nullptr) {
         return -1;
     }
-    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return ComboBox1->findText(QString::fromStdString(HashTypeName(cls)),
+                               Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TMirolForm1::SelectType(int index) {

@@ -17,7 +17,8 @@ bool TextFits(const QLineEdit& field) {
     QStyleOptionFrame option;
     option.initFrom(&field);
     option.rect = field.rect();
-    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.lineWidth =
+        field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
     const QRect room = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
     // The line edit keeps a small margin on either side of its text.
     return field.fontMetrics().horizontalAdvance(field.text()) <= room.width() - 4;
@@ -33,7 +34,8 @@ public:
             return QObject::eventFilter(watched, event);
         }
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), WholeTextHint(*field), field, QRect(), field->toolTipDuration());
+        QToolTip::showText(help->globalPos(), WholeTextHint(*field), field, QRect(),
+                           field->toolTipDuration());
         return true;
     }
 };

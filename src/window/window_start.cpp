@@ -14,10 +14,10 @@ namespace {
 
 // Whether the command line does work and keeps the window: it has records, none of them exit.
 bool CommandLineKeepsWindow(const Workbench& workbench) {
-    const std::vector<TParameter> records =
-        BuildParameters(workbench.Environment().Arguments, PathContext{workbench.Environment().ProgramPath, {}});
-    return !records.empty() &&
-           std::none_of(records.begin(), records.end(), [](const TParameter& record) { return record.Key == "exit"; });
+    const std::vector<TParameter> records = BuildParameters(
+        workbench.Environment().Arguments, PathContext{workbench.Environment().ProgramPath, {}});
+    return !records.empty() && std::none_of(records.begin(), records.end(),
+                                            [](const TParameter& record) { return record.Key == "exit"; });
 }
 
 // Runs a start-up step guarded; an error marks the run failed, is reported, and answers false.
@@ -50,7 +50,8 @@ bool StartWindow(TMirolForm1& form, Workbench& workbench) {
     form.show();
     if (prepared) {
         QTimer::singleShot(0, &form, [&form, &workbench] {
-            form.RunCommandLine([&] { RunStep(form, workbench, [&workbench] { workbench.RunCommandLine(); }); });
+            form.RunCommandLine(
+                [&] { RunStep(form, workbench, [&workbench] { workbench.RunCommandLine(); }); });
         });
     }
     return true;

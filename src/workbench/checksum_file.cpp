@@ -45,8 +45,7 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
     if (name.empty()) {
         return false;
     }
-    if (m_files.Exists(name) &&
-        ShowMessageBox(MessageId::OverwriteFile, mtWarning, Buttons::YesNo) == mrNo) {
+    if (m_files.Exists(name) && ShowMessageBox(MessageId::OverwriteFile, mtWarning, Buttons::YesNo) == mrNo) {
         WriteErrorLog("other", "The selected file already exists. Saving of the checksumfile aborted.");
         return false;
     }
@@ -57,11 +56,13 @@ bool Workbench::SaveChecksumFile(const std::string& kind, bool useGivenName, con
         Write(ini, "Info", "Version", "1.2");
         Write(ini, "Info", "FileType", text ? "Text-Checksumfile" : "File-Checksumfile");
         Write(ini, "Info", "Dateityp", text ? kTextFileType : kFileFileType);
-        Write(ini, "Info", "Hinweis",
-              "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
-              "können");
+        Write(
+            ini, "Info", "Hinweis",
+            "Den Text in dieser Datei nicht verändern, da die Daten sonst nicht mehr korrekt erkannt werden "
+            "können");
         Write(ini, "Info", "Hint",
-              "Please do not change the content in this file, otherwise the data may not recognized correctly!");
+              "Please do not change the content in this file, otherwise the data may not recognized "
+              "correctly!");
         Write(ini, "Checksumme", "Typ", GeneratedChecksum.TypeName);
         Write(ini, "Checksumme", "Value", GeneratedChecksum.Value);
     });

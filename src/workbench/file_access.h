@@ -21,10 +21,10 @@ namespace quandrel {
 
 // What a bounded read of a small file found.
 struct FileText {
-    bool Found = false;     // the name names a regular file
-    bool Readable = true;   // false when the file exists but could not be read
-    std::string Bytes;      // its first bytes, at most the limit of the read
-    bool Complete = true;   // the file holds no more than Bytes
+    bool Found = false;    // the name names a regular file
+    bool Readable = true;  // false when the file exists but could not be read
+    std::string Bytes;     // its first bytes, at most the limit of the read
+    bool Complete = true;  // the file holds no more than Bytes
 };
 
 enum class AppendResult {

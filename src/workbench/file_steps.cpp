@@ -31,7 +31,8 @@ std::string RandomLetters() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char bytes[kRandomLength] = {};
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        const unsigned long seed = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
+        const unsigned long seed =
+            static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
         for (size_t i = 0; i < kRandomLength; ++i) {
             bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
@@ -48,13 +49,16 @@ std::string_view MarkerOf(std::string_view name) {
     if (name.size() < 1 + kLockedMarker.size() + kRandomLength || name.front() != '.') {
         return {};
     }
-    const std::string_view marker = name.substr(name.size() - kRandomLength - kLockedMarker.size(), kLockedMarker.size());
+    const std::string_view marker =
+        name.substr(name.size() - kRandomLength - kLockedMarker.size(), kLockedMarker.size());
     return marker == kLockedMarker || marker == kNamedEarlyMarker ? marker : std::string_view();
 }
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace
 

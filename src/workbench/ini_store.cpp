@@ -112,27 +112,29 @@ IniFile IniFile::FromText(FileText text) {
     return ini;
 }
 
-void IniFile::Update(FileAccess& files, const std::string& path, const std::function<void(IniFile&)>& change) {
+void IniFile::Update(FileAccess& files, const std::string& path,
+                     const std::function<void(IniFile&)>& change) {
     enum { Written, Unreadable, TooLarge } outcome = Written;
-    const bool written = files.Update(path, kReadLimit, [&](const FileText& current) -> std::optional<std::string> {
-        IniFile ini = FromText(current);
-        if (!ini.m_readable) {
-            outcome = Unreadable;
-            return std::nullopt;
-        }
-        if (ini.m_complete) {
-            change(ini);
-        }
-        if (!ini.m_complete || ini.m_content.size() > kReadLimit) {
-            outcome = TooLarge;
-            return std::nullopt;
-        }
-        outcome = Written;
-        return std::move(ini.m_content);
-    });
+    const bool written =
+        files.Update(path, kReadLimit, [&](const FileText& current) -> std::optional<std::string> {
+            IniFile ini = FromText(current);
+            if (!ini.m_readable) {
+                outcome = Unreadable;
+                return std::nullopt;
+            }
+            if (ini.m_complete) {
+                change(ini);
+            }
+            if (!ini.m_complete || ini.m_content.size() > kReadLimit) {
+                outcome = TooLarge;
+                return std::nullopt;
+            }
+            outcome = Written;
+            return std::move(ini.m_content);
+        });
     if (outcome == TooLarge) {
         throw EFileTooLarge(WriteRefusedText(path) + ": die Datei w\u00E4re gr\u00F6\u00DFer als " +
-                          std::to_string(kReadLimit >> 20) + " MiB");
+                            std::to_string(kReadLimit >> 20) + " MiB");
     }
     if (!written || outcome == Unreadable) {
         throw EWriteError(WriteRefusedText(path));

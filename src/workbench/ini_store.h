@@ -51,7 +51,8 @@ public:
     // other update of the file in between. Throws EWriteError when the file system refuses, when
     // the file was read only in part, or when the result would exceed kReadLimit; the file then
     // stays as it was; EFileTooLarge for the size.
-    static void Update(FileAccess& files, const std::string& path, const std::function<void(IniFile&)>& change);
+    static void Update(FileAccess& files, const std::string& path,
+                       const std::function<void(IniFile&)>& change);
 
     // Whether the file has a section of that name.
     bool HasSection(std::string_view section) const { return FindSectionBody(section) != std::string::npos; }

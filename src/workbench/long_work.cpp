@@ -53,7 +53,8 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
 
 std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
                                                                   std::span<const THashClass> classes,
-                                                                  const WorkInfo& info, const EachFinished& finished) {
+                                                                  const WorkInfo& info,
+                                                                  const EachFinished& finished) {
     std::vector<std::optional<ByteString>> digests;
     FileAccess& files = bench.Files();
     bench.Port().RunLongWork(

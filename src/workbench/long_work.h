@@ -29,7 +29,8 @@ void HashFileAsLongWork(Workbench& bench, const std::string& path, const WorkInf
 // user cancelled.
 std::vector<std::optional<ByteString>> HashFileWithEachAsLongWork(Workbench& bench, const std::string& path,
                                                                   std::span<const THashClass> classes,
-                                                                  const WorkInfo& info, const EachFinished& finished);
+                                                                  const WorkInfo& info,
+                                                                  const EachFinished& finished);
 
 // Shows and logs that the user cancelled the running operation.
 void ReportCancelled(Workbench& bench);

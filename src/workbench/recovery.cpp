@@ -37,9 +37,9 @@ std::string CopyPath(const SystemCalls& calls, const struct stat& file) {
 // The first line names the file and the size of the content that follows it.
 std::string Header(const struct stat& file, size_t size) {
     char line[128];
-    std::snprintf(line, sizeof line, "%.*s%" PRIuMAX " %" PRIuMAX " %zu\n", static_cast<int>(kHeaderStart.size()),
-                  kHeaderStart.data(), static_cast<uintmax_t>(file.st_dev), static_cast<uintmax_t>(file.st_ino),
-                  size);
+    std::snprintf(line, sizeof line, "%.*s%" PRIuMAX " %" PRIuMAX " %zu\n",
+                  static_cast<int>(kHeaderStart.size()), kHeaderStart.data(),
+                  static_cast<uintmax_t>(file.st_dev), static_cast<uintmax_t>(file.st_ino), size);
     return line;
 }
 
@@ -111,8 +111,8 @@ void RemoveCopy(const SystemCalls& calls, const struct stat& file) {
 Descriptor OpenWriter(const std::string& path, const LockedFile& file) {
     Descriptor writer(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     struct stat st {};
-    if (writer.Valid() &&
-        (::fstat(writer.Get(), &st) != 0 || st.st_dev != file.Status.st_dev || st.st_ino != file.Status.st_ino)) {
+    if (writer.Valid() && (::fstat(writer.Get(), &st) != 0 || st.st_dev != file.Status.st_dev ||
+                           st.st_ino != file.Status.st_ino)) {
         writer.Close();
     }
     return writer;

@@ -1,7 +1,6 @@
 // The status text, the message box and the type lookup that every operation uses.
-#include "workbench/workbench.h"
-
 #include "hash/hash_types.h"
+#include "workbench/workbench.h"
 
 namespace quandrel {
 

@@ -21,14 +21,27 @@ struct SourceRules {
     bool LogFoundType;             // File logs the type that the search found
 };
 
-inline constexpr SourceRules kTextRules{
-    "text", Field::Edit_Checksumme, SaveButton::Button_TextSpeichern, MessageId::EmptyText, "empty textbox",
-    MessageId::SearchForTypeText, MessageId::MatchesText, "No checksum entered", true, false};
+inline constexpr SourceRules kTextRules{"text",
+                                        Field::Edit_Checksumme,
+                                        SaveButton::Button_TextSpeichern,
+                                        MessageId::EmptyText,
+                                        "empty textbox",
+                                        MessageId::SearchForTypeText,
+                                        MessageId::MatchesText,
+                                        "No checksum entered",
+                                        true,
+                                        false};
 
-inline constexpr SourceRules kFileRules{
-    "file", Field::File_Checksumme, SaveButton::Button_DateiSpeichern, MessageId::NoFileToCompare,
-    "no file to compare selected", MessageId::SearchForTypeFile, MessageId::MatchesFile, "no checksum entered",
-    false, true};
+inline constexpr SourceRules kFileRules{"file",
+                                        Field::File_Checksumme,
+                                        SaveButton::Button_DateiSpeichern,
+                                        MessageId::NoFileToCompare,
+                                        "no file to compare selected",
+                                        MessageId::SearchForTypeFile,
+                                        MessageId::MatchesFile,
+                                        "no checksum entered",
+                                        false,
+                                        true};
 
 inline const SourceRules& RulesOf(Source source) { return source == Source::Text ? kTextRules : kFileRules; }
 

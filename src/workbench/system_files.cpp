@@ -35,7 +35,8 @@ std::string StateFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
         return std::string(home) + "/.local/state";
     }
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+    if (const passwd* user = ::getpwuid(::getuid());
+        user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
         return std::string(user->pw_dir) + "/.local/state";
     }
     return {};

@@ -41,11 +41,11 @@ enum DialogOption : unsigned {
 // The properties of a file dialog; they persist from one use to the next.
 struct FileDialogState {
     std::string Title;
-    std::string Filter;       // "Name|*.ext|Name|*.ext"
-    int FilterIndex = 1;      // 1-based, as the filter list counts
-    std::string DefaultExt;   // without the dot; empty for none
+    std::string Filter;      // "Name|*.ext|Name|*.ext"
+    int FilterIndex = 1;     // 1-based, as the filter list counts
+    std::string DefaultExt;  // without the dot; empty for none
     unsigned Options = 0;
-    std::string FileName;     // the last chosen or given name
+    std::string FileName;  // the last chosen or given name
 };
 
 // Ends a long operation that the user cancelled. It derives from no standard exception on purpose:

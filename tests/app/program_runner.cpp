@@ -34,7 +34,8 @@ ProgramRun RunProcess(std::vector<std::string> argv, const std::string& folder, 
         cargv.push_back(a.data());
     }
     cargv.push_back(nullptr);
-    std::vector<std::string> ownEnvironment = environment != nullptr ? *environment : std::vector<std::string>{};
+    std::vector<std::string> ownEnvironment =
+        environment != nullptr ? *environment : std::vector<std::string>{};
     std::vector<char*> cenv;
     for (std::string& e : ownEnvironment) {
         cenv.push_back(e.data());
@@ -112,7 +113,8 @@ ProgramRun ProgramFolder::Run(const std::vector<std::string>& arguments,
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !extra.count(name)) {
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" &&
+            !extra.count(name)) {
             environment.push_back(entry);
         }
     }

@@ -1,10 +1,9 @@
 // The GNU-style command line beside the coreutils checksum programs and the other list writers:
 // each case runs both in the same folder and compares standard output byte for byte and the exit
 // status.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +17,8 @@ namespace {
 using Result = ProgramRun;
 
 // Runs a program in a folder with standard input from a file (or /dev/null).
-Result RunIn(const std::string& folder, std::vector<std::string> argv, const std::string& input = "/dev/null") {
+Result RunIn(const std::string& folder, std::vector<std::string> argv,
+             const std::string& input = "/dev/null") {
     return RunProcess(std::move(argv), folder, input);
 }
 
@@ -54,15 +54,16 @@ protected:
         return Run(std::move(arguments), input);
     }
     // Runs the peer and Quandrel with the same arguments; both must print the same and exit alike.
-    void ExpectSame(const std::string& peer, std::vector<std::string> arguments, const std::string& quandrelType,
-                    const std::string& input = "/dev/null") const {
+    void ExpectSame(const std::string& peer, std::vector<std::string> arguments,
+                    const std::string& quandrelType, const std::string& input = "/dev/null") const {
         std::vector<std::string> peerArgv{peer};
         peerArgv.insert(peerArgv.end(), arguments.begin(), arguments.end());
         const Result expected = Run(peerArgv, input == "/dev/null" ? input : m_folder + "/" + input);
         arguments.insert(arguments.begin(), {"-a", quandrelType});
         const Result actual = Quandrel(arguments, input == "/dev/null" ? input : m_folder + "/" + input);
         EXPECT_EQ(actual.Output, expected.Output) << peer << " stderr: " << actual.Errors;
-        EXPECT_EQ(actual.Status, expected.Status) << actual.Errors << "\n--- " << peer << ": " << expected.Errors;
+        EXPECT_EQ(actual.Status, expected.Status)
+            << actual.Errors << "\n--- " << peer << ": " << expected.Errors;
     }
 
     std::string m_folder;
@@ -161,7 +162,8 @@ TEST_F(SumsCompare, ChecksListsAsTheCoreutilsPrograms) {
     }
     ExpectSame("sha256sum", {"-c", "no-such-list"}, "sha256");
     // And an MD5 list, BSD tags and all.
-    Write("MD5SUMS", Run({"md5sum", "--tag", "a.txt", "b c.txt"}).Output + Run({"md5sum", "new\nline"}).Output);
+    Write("MD5SUMS",
+          Run({"md5sum", "--tag", "a.txt", "b c.txt"}).Output + Run({"md5sum", "new\nline"}).Output);
     ExpectSame("md5sum", {"-c", "MD5SUMS"}, "md5");
 }
 
@@ -249,7 +251,8 @@ TEST_F(SumsCompare, FindsTheTypeOfEachLineWithoutAHint) {
     list += Run({"sha256sum", "big.bin"}).Output;
     Write("checks.txt", list);
     const Result result = Quandrel({"-c", "checks.txt"});
-    EXPECT_EQ(result.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\na.txt: FAILED\nbig.bin: OK\n") << result.Errors;
+    EXPECT_EQ(result.Output, "a.txt: OK\nb c.txt: OK\nempty: OK\na.txt: FAILED\nbig.bin: OK\n")
+        << result.Errors;
     EXPECT_EQ(result.Status, 1);
 }
 

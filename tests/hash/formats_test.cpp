@@ -1,9 +1,9 @@
 // The six digest text encodings and the dispatcher around them.
+#include "hash/formats.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "hash/formats.h"
 
 using namespace quandrel;
 
@@ -31,8 +31,8 @@ TEST(Formats, EncodeKnownDigests) {
         {kMd5Empty, FormatMime64, "1B2M2Y8AsgTpgAmY7PhCfg=="},
         {kMd5Empty, FormatXX, "Ep-qAqMw+gUHdU+aMvDV0TU++"},
         {kMd5Empty, FormatUU,
-         FromCodes({0x30, 0x55, 0x21, 0x56, 0x2C, 0x56, 0x38, 0x5C, 0x60, 0x4C, 0x40, 0x33, 0x49, 0x40, 0x60,
-                    0x46, 0x38, 0x5B, 0x2F, 0x41, 0x22, 0x3F, 0x40, 0x60, 0x60})},
+         FromCodes({0x30, 0x55, 0x21, 0x56, 0x2C, 0x56, 0x38, 0x5C, 0x60, 0x4C, 0x40, 0x33, 0x49,
+                    0x40, 0x60, 0x46, 0x38, 0x5B, 0x2F, 0x41, 0x22, 0x3F, 0x40, 0x60, 0x60})},
         {"\x26\x39\xF4", FormatMime64, "Jjn0"},
         {"\x26\x39\xF4", FormatUU, "#)CGT"},
         {"\x26\x39\xF4", FormatXX, "17Xbo"},
@@ -91,9 +91,9 @@ TEST(Formats, ValidateRefusesWhatCannotBeDecoded) {
         {"1G", FormatHex, "Input is not an valid Hexadecimal Format."},
         {"1g", FormatHexLower, "Input is not an valid Hexadecimal lowercase Format."},
         {"Jj!0", FormatMime64, "Input is not an valid MIME Base 64 Format."},
-        {"M", FormatUU, "Input is not an valid UU Coding Format."},           // ends inside a line
+        {"M", FormatUU, "Input is not an valid UU Coding Format."},               // ends inside a line
         {"#)CGT\r\n#)CGT", FormatUU, "Input is not an valid UU Coding Format."},  // break between lines
-        {"N", FormatUU, "Input is not an valid UU Coding Format."},           // more than 45 bytes
+        {"N", FormatUU, "Input is not an valid UU Coding Format."},               // more than 45 bytes
         {"h", FormatXX, "Input is not an valid XX Coding Format."},
     };
     for (const Case& c : cases) {
@@ -129,8 +129,11 @@ TEST(Formats, DecodeInvertsEncodeWithSeparatorsInserted) {
     struct Format {
         int32_t id;
         std::string separators;  // characters Decode skips between data characters
-    } formats[] = {{FormatHex, " \t\r\n:-"}, {FormatHexLower, " :-"}, {FormatMime64, " \r\n"},
-                   {FormatUU, " \t"},         {FormatXX, " \t"}};
+    } formats[] = {{FormatHex, " \t\r\n:-"},
+                   {FormatHexLower, " :-"},
+                   {FormatMime64, " \r\n"},
+                   {FormatUU, " \t"},
+                   {FormatXX, " \t"}};
     for (int trial = 0; trial < 300; ++trial) {
         std::string bytes(std::uniform_int_distribution<size_t>(1, 60)(random), '\0');
         for (char& b : bytes) {

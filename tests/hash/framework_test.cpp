@@ -1,12 +1,12 @@
 // The one-shot operations of the hash framework: pieces, progress, errors, wiping.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <random>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -96,7 +96,8 @@ TEST(HashFile, ReadsPiecesAndReportsProgress) {
     for (const Case& c : cases) {
         TempFile file(std::string(c.size, 'q'));
         ProgressRecorder recorder;
-        EXPECT_EQ(MD5().HashFile(file.Path(), FormatHex), MD5().HashText(std::string(c.size, 'q'), FormatHex));
+        EXPECT_EQ(MD5().HashFile(file.Path(), FormatHex),
+                  MD5().HashText(std::string(c.size, 'q'), FormatHex));
         EXPECT_EQ(recorder.Reports, c.expected) << c.size;
     }
 }
@@ -211,8 +212,8 @@ TEST(HashStream, ChunkedReadingKeepsThePiecesAcrossChunkBoundaries) {
     // and one chunk after the other.
     const THashClass xor32 = FindHashType("XOR-32");
     ASSERT_NE(xor32, nullptr);
-    for (size_t size : {size_t{1}, size_t{4097}, size_t{1} << 20, (size_t{1} << 20) + 1, (size_t{1} << 20) + 4097,
-                        (size_t{3} << 20) + 1}) {
+    for (size_t size : {size_t{1}, size_t{4097}, size_t{1} << 20, (size_t{1} << 20) + 1,
+                        (size_t{1} << 20) + 4097, (size_t{3} << 20) + 1}) {
         const std::string data = RandomBytes(size);
         MemoryStream stream(data);
         OneAfterTheOther sequential(stream);

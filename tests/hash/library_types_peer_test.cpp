@@ -91,7 +91,8 @@ std::vector<std::string> ToolDigests(const std::string& command) {
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         const size_t tagged = line.rfind(" = ");
-        digests.push_back(tagged != std::string::npos ? line.substr(tagged + 3) : line.substr(0, line.find(' ')));
+        digests.push_back(tagged != std::string::npos ? line.substr(tagged + 3)
+                                                      : line.substr(0, line.find(' ')));
     }
     return digests;
 }
@@ -140,26 +141,27 @@ TEST_P(LibraryTypesAgainstTools, FilesAndUnevenPiecesMatchTheTool) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, LibraryTypesAgainstTools,
-    testing::Values(ToolCase{"SHA-224", "sha224sum"}, ToolCase{"SHA-256", "sha256sum"},
-                    ToolCase{"SHA-384", "sha384sum"}, ToolCase{"SHA-512", "sha512sum"},
-                    ToolCase{"SHA-512/224", std::string(kPythonHashlib) + "sha512_224"},
-                    ToolCase{"SHA-512/256", std::string(kPythonHashlib) + "sha512_256"},
-                    ToolCase{"SHA3-224", std::string(kPythonHashlib) + "sha3_224"},
-                    ToolCase{"SHA3-256", std::string(kPythonHashlib) + "sha3_256"},
-                    ToolCase{"SHA3-384", std::string(kPythonHashlib) + "sha3_384"},
-                    ToolCase{"SHA3-512", std::string(kPythonHashlib) + "sha3_512"},
-                    ToolCase{"BLAKE2s-256", std::string(kPythonHashlib) + "blake2s"},
-                    ToolCase{"BLAKE2b-512", "b2sum"}, ToolCase{"BLAKE3", "b3sum --no-names"}, ToolCase{"XXH64", "xxhsum -H1"},
-                    ToolCase{"XXH3-128", "xxhsum -H2"}, ToolCase{"XXH3-64", "xxhsum -H3"}),
-    [](const testing::TestParamInfo<ToolCase>& info) {
-        std::string name = info.param.TypeName;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Tools, LibraryTypesAgainstTools,
+                         testing::Values(ToolCase{"SHA-224", "sha224sum"}, ToolCase{"SHA-256", "sha256sum"},
+                                         ToolCase{"SHA-384", "sha384sum"}, ToolCase{"SHA-512", "sha512sum"},
+                                         ToolCase{"SHA-512/224", std::string(kPythonHashlib) + "sha512_224"},
+                                         ToolCase{"SHA-512/256", std::string(kPythonHashlib) + "sha512_256"},
+                                         ToolCase{"SHA3-224", std::string(kPythonHashlib) + "sha3_224"},
+                                         ToolCase{"SHA3-256", std::string(kPythonHashlib) + "sha3_256"},
+                                         ToolCase{"SHA3-384", std::string(kPythonHashlib) + "sha3_384"},
+                                         ToolCase{"SHA3-512", std::string(kPythonHashlib) + "sha3_512"},
+                                         ToolCase{"BLAKE2s-256", std::string(kPythonHashlib) + "blake2s"},
+                                         ToolCase{"BLAKE2b-512", "b2sum"},
+                                         ToolCase{"BLAKE3", "b3sum --no-names"},
+                                         ToolCase{"XXH64", "xxhsum -H1"}, ToolCase{"XXH3-128", "xxhsum -H2"},
+                                         ToolCase{"XXH3-64", "xxhsum -H3"}),
+                         [](const testing::TestParamInfo<ToolCase>& info) {
+                             std::string name = info.param.TypeName;
+                             for (char& ch : name) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
 
 // CRC-32C one bit at a time, straight from its definition.
 uint32_t BitwiseCrc32c(const std::string& data) {

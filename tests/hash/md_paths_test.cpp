@@ -25,7 +25,7 @@ namespace {
 // The chaining words after `run` from `start`, the blocks at the end of an exact-size heap block
 // so that a path reading past them fails under AddressSanitizer.
 std::vector<uint32_t> StateAfter(ShaCompress compress, const std::vector<uint32_t>& start,
-                          const std::vector<uint8_t>& run) {
+                                 const std::vector<uint8_t>& run) {
     auto blocks = std::make_unique<uint8_t[]>(run.size() + 1);
     if (!run.empty()) {
         std::memcpy(blocks.get(), run.data(), run.size());
@@ -55,7 +55,8 @@ TEST(ShaPaths, EveryPathMatchesThePortableOne) {
                     word = static_cast<uint32_t>(random());
                 }
                 const std::vector<uint8_t> run = RandomBytes(random, 64 * count);
-                ASSERT_EQ(StateAfter(path.Run, start, run), StateAfter(portable, start, run)) << count << " blocks";
+                ASSERT_EQ(StateAfter(path.Run, start, run), StateAfter(portable, start, run))
+                    << count << " blocks";
             }
         }
     }

@@ -96,7 +96,7 @@ TEST(HashManager, AlgorithmSelectionAndLastDigest) {
 
     hm.SetAlgorithm("Message Digest 5");  // the same type keeps the digest
     EXPECT_EQ(hm.DigestText(FormatHex), "D41D8CD98F00B204E9800998ECF8427E");
-    hm.SetAlgorithm("no such type");      // selects the default and empties it
+    hm.SetAlgorithm("no such type");  // selects the default and empties it
     EXPECT_EQ(hm.Algorithm(), "Ripe Message Digest 256");
     EXPECT_EQ(hm.DigestText(FormatHex), "");
 }

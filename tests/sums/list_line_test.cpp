@@ -1,8 +1,9 @@
 // Reading lines of sums lists in every form, and what a list's name says about its type.
+#include "sums/list_line.h"
+
 #include <gtest/gtest.h>
 
 #include "hash/hash_types.h"
-#include "sums/list_line.h"
 #include "sums/list_types.h"
 #include "sums/names.h"
 
@@ -64,7 +65,8 @@ TEST_F(ListLineTest, ReadsEveryForm) {
         {"SFV", crc32, true, "my file.bin 352441C2", K::Entry, "my file.bin", crc32},
         {"SFV comment", crc32, true, "; made by hand", K::Skip, "", nullptr},
         {"SFV without a name", crc32, true, "352441C2", K::Malformed, "", nullptr},
-        {"SFV line in a list without type", nullptr, false, "name.iso  352441c2 ", K::Entry, "name.iso", crc32},
+        {"SFV line in a list without type", nullptr, false, "name.iso  352441c2 ", K::Entry, "name.iso",
+         crc32},
         {"SFV line in an MD5 list", md5, false, "name.iso 352441c2", K::Malformed, "", nullptr},
         {"binary junk", nullptr, false, "\x89PNG\x1a\xff\xfe", K::Malformed, "", nullptr},
     };

@@ -1,5 +1,7 @@
 // The GNU-style runs in the process, through a seam for opening files: read failures, order of
 // the results whatever the threads do, and lists that are not lists.
+#include "sums/sums_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 
 #include "hash/hash_types.h"
 #include "sums/list_types.h"
-#include "sums/sums_run.h"
 #include "sums_capture.h"
 
 using namespace quandrel;
@@ -41,7 +42,8 @@ public:
         if (m_file.FailMidway && m_position > 0) {
             throw ReadFailure(EIO);
         }
-        const size_t n = std::min<size_t>({static_cast<size_t>(count), 4096, m_file.Content.size() - m_position});
+        const size_t n =
+            std::min<size_t>({static_cast<size_t>(count), 4096, m_file.Content.size() - m_position});
         std::copy_n(m_file.Content.data() + m_position, n, buffer);
         m_position += n;
         if (m_position == m_file.Content.size()) {
@@ -98,7 +100,8 @@ TEST_F(SumsRunTest, AFileThatFailsMidwayIsReportedAndTheOthersGoOn) {
     files["list.md5"] = {Md5Hex("good") + "  good\n" + Md5Hex("x") + "  bad\n"};
     const Output check = Run({"-c", "list.md5"});
     EXPECT_EQ(check.Out, "good: OK\nbad: FAILED open or read\n");
-    EXPECT_EQ(check.Err, "quandrel: bad: Input/output error\nquandrel: WARNING: 1 listed file could not be read\n");
+    EXPECT_EQ(check.Err,
+              "quandrel: bad: Input/output error\nquandrel: WARNING: 1 listed file could not be read\n");
     EXPECT_EQ(check.Status, 1);
 
     const Output create = Run({"-a", "md5", "bad", "good"});
@@ -154,8 +157,9 @@ TEST_F(SumsRunTest, ResultsComeOutInTheGivenOrder) {
         verified += "f" + std::to_string(i) + ": OK\n";
     }
     EXPECT_EQ(check.Out, verified);
-    EXPECT_EQ(check.Err, "quandrel: all.md5: 201: improperly formatted MD5 checksum line\n"
-                         "quandrel: WARNING: 1 line is improperly formatted\n");
+    EXPECT_EQ(check.Err,
+              "quandrel: all.md5: 201: improperly formatted MD5 checksum line\n"
+              "quandrel: WARNING: 1 line is improperly formatted\n");
 }
 
 TEST_F(SumsRunTest, HostileListsAreReadInBoundedMemoryWithAMessagePerLine) {
@@ -174,15 +178,17 @@ TEST_F(SumsRunTest, HostileListsAreReadInBoundedMemoryWithAMessagePerLine) {
 
     const Output binaryRun = Run({"-c", "binary.md5"});
     EXPECT_EQ(binaryRun.Out, "");
-    EXPECT_EQ(binaryRun.Err, "quandrel: binary.md5: no properly formatted MD5 checksum lines found\n"
-                             "quandrel: binary.md5: line 1: expected 'HEX  NAME' or 'MD5 (NAME) = HEX', the "
-                             "checksum in 32 hex digits or Base64, or the checksum alone\n");
+    EXPECT_EQ(binaryRun.Err,
+              "quandrel: binary.md5: no properly formatted MD5 checksum lines found\n"
+              "quandrel: binary.md5: line 1: expected 'HEX  NAME' or 'MD5 (NAME) = HEX', the "
+              "checksum in 32 hex digits or Base64, or the checksum alone\n");
     EXPECT_EQ(binaryRun.Status, 1);
 
     const Output longRun = Run({"-c", "-w", "long.md5"});
     EXPECT_EQ(longRun.Out, "ok: OK\n");
-    EXPECT_EQ(longRun.Err, "quandrel: long.md5: 1: improperly formatted MD5 checksum line\n"
-                           "quandrel: WARNING: 1 line is improperly formatted\n");
+    EXPECT_EQ(longRun.Err,
+              "quandrel: long.md5: 1: improperly formatted MD5 checksum line\n"
+              "quandrel: WARNING: 1 line is improperly formatted\n");
 
     const Output manyRun = Run({"-c", "many.md5"});
     EXPECT_EQ(manyRun.Out, "ok: OK\n");
@@ -207,15 +213,17 @@ TEST_F(SumsRunTest, UsageErrorsSayWhatIsWrong) {
     for (const Case& c : cases) {
         const Output output = Run(c.arguments);
         EXPECT_EQ(output.Status, 1);
-        EXPECT_EQ(output.Err, std::string("quandrel: ") + c.message + "\nTry 'quandrel --help' for more information.\n");
+        EXPECT_EQ(output.Err,
+                  std::string("quandrel: ") + c.message + "\nTry 'quandrel --help' for more information.\n");
     }
 }
 
 TEST_F(SumsRunTest, SeveralTypesGiveOneLinePerFileAndType) {
     files["a"] = {"abc"};
     const Output output = Run({"--algorithm=md5,sha1", "--tag", "a"});
-    EXPECT_EQ(output.Out, "MD5 (a) = 900150983cd24fb0d6963f7d28e17f72\n"
-                          "SHA1 (a) = a9993e364706816aba3e25717850c26c9cd0d89d\n");
+    EXPECT_EQ(output.Out,
+              "MD5 (a) = 900150983cd24fb0d6963f7d28e17f72\n"
+              "SHA1 (a) = a9993e364706816aba3e25717850c26c9cd0d89d\n");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -193,8 +193,8 @@ private slots:
 
     void progressTextFitsItsBarInBothLanguages() {
         // The longest texts: the German type search ("noch N Verfahren") and its status text.
-        for (const char* configuration : {"[Language]\r\nGerman=1\r\nEnglish=0\r\n",
-                                          "[Language]\r\nGerman=0\r\nEnglish=1\r\n"}) {
+        for (const char* configuration :
+             {"[Language]\r\nGerman=1\r\nEnglish=0\r\n", "[Language]\r\nGerman=0\r\nEnglish=1\r\n"}) {
             WindowFixture fixture(configuration);
             TMirolForm1& form = fixture.form;
             form.SetFieldText(Field::Edit_Dateipfad, LargeFile().toStdString());
@@ -212,7 +212,8 @@ private slots:
                 if (!FitsIn(*form.Statusbar_Fortschritt, QStyle::SE_ProgressBarLabel, text)) {
                     unfit << text;
                 }
-                if (!FitsIn(*form.Button_Abbrechen, QStyle::SE_PushButtonContents, form.Button_Abbrechen->text())) {
+                if (!FitsIn(*form.Button_Abbrechen, QStyle::SE_PushButtonContents,
+                            form.Button_Abbrechen->text())) {
                     unfit << form.Button_Abbrechen->text();
                 }
                 if (texts.size() >= 3) {
@@ -222,7 +223,8 @@ private slots:
             fixture.runner.answers = {QMessageBox::Yes};
             form.Button_DateiVergleichen->click();
             QVERIFY2(texts.size() >= 3, configuration);
-            QVERIFY2(texts.last().contains(QStringLiteral("Verfahren")) || texts.last().contains(QStringLiteral("left")),
+            QVERIFY2(texts.last().contains(QStringLiteral("Verfahren")) ||
+                         texts.last().contains(QStringLiteral("left")),
                      qPrintable(texts.last()));
             QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(QStringLiteral(" | "))));
         }

@@ -154,7 +154,8 @@ private slots:
         WindowFixture fixture;
         TMirolForm1& form = fixture.form;
         const QString file = fixture.WriteFile(QStringLiteral("data.bin"), "content");
-        const QString list = fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
+        const QString list =
+            fixture.WriteFile(QStringLiteral("MD5SUMS"), "d41d8cd98f00b204e9800998ecf8427e  other.bin\n");
         form.SetFieldText(Field::Edit_Dateipfad, file.toStdString());
         form.SetFieldText(Field::File_Checksumme, "kept");
         form.SelectType(3);

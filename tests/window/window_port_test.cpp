@@ -264,8 +264,9 @@ private slots:
             form.SetFieldText(field, shortDigest);
             QCOMPARE(WholeTextHint(*edit), QStringLiteral("Referenz"));
             form.SetFieldText(field, digest512);
-            QCOMPARE(WholeTextHint(*edit), QStringLiteral("Referenz\n\n%1\n%2")
-                                               .arg(QString(64, QLatin1Char('A')), QString(64, QLatin1Char('B'))));
+            QCOMPARE(WholeTextHint(*edit),
+                     QStringLiteral("Referenz\n\n%1\n%2")
+                         .arg(QString(64, QLatin1Char('A')), QString(64, QLatin1Char('B'))));
             // The field keeps its size and its own hint.
             QCOMPARE(edit->width(), field == Field::File_Checksumme ? 338 : 334);
             QCOMPARE(edit->toolTip(), QStringLiteral("Referenz"));

@@ -2,6 +2,8 @@
 // the window is shown, with its progress and Cancel, and leaves what the hidden start leaves; one
 // that ends with exit keeps the window hidden.
 
+#include "window/window_start.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
@@ -12,7 +14,6 @@
 #include <QTimer>
 
 #include "window/bindings.h"
-#include "window/window_start.h"
 #include "window_fixture.h"
 
 namespace quandrel::test {
@@ -96,8 +97,8 @@ private slots:
     void commandLineLeavesWhatTheHiddenStartLeaves() {
         QTemporaryDir data;
         const QString file = WriteFile(data, QStringLiteral("report.txt"), 6, "report");
-        const std::vector<std::string> arguments = {
-            file.toStdString(), "-mode:Message", "Digest", "4", "-checksum:0123", "-save:\\r.chksum"};
+        const std::vector<std::string> arguments = {file.toStdString(), "-mode:Message",   "Digest", "4",
+                                                    "-checksum:0123",   "-save:\\r.chksum"};
         Program shown(arguments);
         Program hidden(arguments);
         for (Program* program : {&shown, &hidden}) {

@@ -232,9 +232,9 @@ TEST(ChecksumList, ListsOfEveryLayoutGiveTheirRows) {
     const std::string hashdeep =
         folder.Write("hashdeep.txt", std::string("%%%% HASHDEEP-1.0\n%%%% size,md5,sha256,filename\n## \n") +
                                          "3,900150983cd24fb0d6963f7d28e17f72," + kAbc + ",docs\\b.txt\r\n");
-    const std::string printMd =
-        folder.Write("print-md.txt", "a.tar.gz: BA7816BF 8F01CFEA 414140DE 5DAE2223\n"
-                                     "          B00361A3 96177A9C B410FF61 F20015AD\n");
+    const std::string printMd = folder.Write("print-md.txt",
+                                             "a.tar.gz: BA7816BF 8F01CFEA 414140DE 5DAE2223\n"
+                                             "          B00361A3 96177A9C B410FF61 F20015AD\n");
     ScriptedListPort port;
     ChecksumList sums(port, false);
     sums.AddItems({sidecar, hashdeep, printMd});

@@ -130,8 +130,10 @@ TEST_F(ConfigurationTest, EachClickSwitchesAndWrites) {
 
 TEST_F(ConfigurationTest, AnOversizedFileIsLeftAloneAndSaidOnce) {
     // The language keys lie within the part that is read; the file goes beyond it.
-    const std::string file = "[Language]\r\nEnglish=0\r\n[ErrorLog]\r\nErrorLogMode=1\r\nErrorLogPath=/logs/\r\n"
-                             "[Pad]\r\n" + std::string(IniFile::kReadLimit, ';');
+    const std::string file =
+        "[Language]\r\nEnglish=0\r\n[ErrorLog]\r\nErrorLogMode=1\r\nErrorLogPath=/logs/\r\n"
+        "[Pad]\r\n" +
+        std::string(IniFile::kReadLimit, ';');
     files.Files[kConfig] = file;
     wb.LoadConfiguration();
     ExpectLanguage(true);
@@ -140,11 +142,13 @@ TEST_F(ConfigurationTest, AnOversizedFileIsLeftAloneAndSaidOnce) {
     ExpectLanguage(false);
     EXPECT_TRUE(files.Files[kConfig] == file);
     ASSERT_EQ(BoxTexts().size(), 1u) << "said once";
-    EXPECT_EQ(BoxTexts()[0], "Die Konfigurationsdatei \r\n" + std::string(kConfig) +
-                                 "\r\nist gr\u00F6\u00DFer als 32 MiB und bleibt unver\u00E4ndert; die Sprache wird "
-                                 "nicht gespeichert.");
-    EXPECT_EQ(LogEntries(), std::vector<std::string>{"14.12.2024: (OTHER) configuration file larger than 32 MiB: "
-                                                     "language not saved"});
+    EXPECT_EQ(BoxTexts()[0],
+              "Die Konfigurationsdatei \r\n" + std::string(kConfig) +
+                  "\r\nist gr\u00F6\u00DFer als 32 MiB und bleibt unver\u00E4ndert; die Sprache wird "
+                  "nicht gespeichert.");
+    EXPECT_EQ(LogEntries(),
+              std::vector<std::string>{"14.12.2024: (OTHER) configuration file larger than 32 MiB: "
+                                       "language not saved"});
 }
 
 TEST_F(ConfigurationTest, EveryWriteKeepsTheRestOfTheFile) {

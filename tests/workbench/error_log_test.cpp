@@ -136,7 +136,8 @@ TEST_F(ErrorLogTest, LabelsAreUpperCaseInAsciiWhateverTheLocale) {
     wb.WriteErrorLog("file", "m");
     wb.WriteErrorLog("text", "m");
     std::setlocale(LC_CTYPE, saved.c_str());
-    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (FILEMODE - setup.exe) m", "14.12.2024: (TEXTMODE) m"}));
+    EXPECT_EQ(LogEntries(),
+              (std::vector<std::string>{"14.12.2024: (FILEMODE - setup.exe) m", "14.12.2024: (TEXTMODE) m"}));
 }
 
 TEST_F(ErrorLogTest, ARefusedAppendKeepsTheEntryForTheNextWrite) {
@@ -145,8 +146,9 @@ TEST_F(ErrorLogTest, ARefusedAppendKeepsTheEntryForTheNextWrite) {
     EXPECT_THROW(wb.WriteErrorLog("other", "waits"), EWriteError);
     files.RefuseWrites = false;
     wb.WriteErrorLog("other", "third");
-    EXPECT_EQ(LogEntries(), (std::vector<std::string>{"14.12.2024: (OTHER) first", "14.12.2024: (OTHER) waits",
-                                                      "14.12.2024: (OTHER) third"}));
+    EXPECT_EQ(LogEntries(),
+              (std::vector<std::string>{"14.12.2024: (OTHER) first", "14.12.2024: (OTHER) waits",
+                                        "14.12.2024: (OTHER) third"}));
 }
 
 // On disk: the first entry of a run replaces the file, later ones are appended; a file that went
@@ -159,7 +161,8 @@ TEST_F(ErrorLogTest, OnDiskTheLogHoldsExactlyTheRunsLines) {
     const std::string real = disk.Write("real.txt", "earlier run\r\n");
     std::filesystem::create_symlink(real, disk.Path() + "/ErrorLog.txt");
     const std::string hyphens(44, '-');
-    const std::string banner = "\r\n" + hyphens + "\r\nTorvane Quandrel Errorlog\r\n14.12.2024\r\n" + hyphens + "\r\n";
+    const std::string banner =
+        "\r\n" + hyphens + "\r\nTorvane Quandrel Errorlog\r\n14.12.2024\r\n" + hyphens + "\r\n";
     {
         WorkbenchEnvironment environment = Environment();
         environment.Files = system.get();
@@ -170,8 +173,9 @@ TEST_F(ErrorLogTest, OnDiskTheLogHoldsExactlyTheRunsLines) {
         run.WriteErrorLog("parameter", "two");
         today = "15.12.2024";
         run.WriteErrorLog("OTHER", "three");
-        EXPECT_EQ(ReadFile(real), banner + "14.12.2024: (OTHER) one\r\n14.12.2024: (PARAMETER) two\r\n"
-                                           "15.12.2024: (OTHER) three\r\n");
+        EXPECT_EQ(ReadFile(real), banner +
+                                      "14.12.2024: (OTHER) one\r\n14.12.2024: (PARAMETER) two\r\n"
+                                      "15.12.2024: (OTHER) three\r\n");
         EXPECT_TRUE(std::filesystem::is_symlink(disk.Path() + "/ErrorLog.txt"));
 
         std::filesystem::remove(real);

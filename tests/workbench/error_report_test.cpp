@@ -8,11 +8,18 @@ TEST(ErrorReport, CaptionIsTheFileNameUpToItsFirstFullStopInTitleCase) {
     const struct {
         const char* path;
         const char* caption;
-    } rows[] = {{"/usr/bin/quandrel", "Quandrel"}, {"/opt/QUANDREL.bin", "Quandrel"},
-                {"/x/my.prog.exe", "My"},         {"/x/window_tests", "Window_tests"},
-                {"/x/ärger", "Ärger"},            {"/x/ΑΒΓ", "Αβγ"},
-                {"quandrel", "Quandrel"},         {"/x/.hidden", ""},
-                {"/x/\xff" "ab", "\xEF\xBF\xBD" "ab"}};
+    } rows[] = {{"/usr/bin/quandrel", "Quandrel"},
+                {"/opt/QUANDREL.bin", "Quandrel"},
+                {"/x/my.prog.exe", "My"},
+                {"/x/window_tests", "Window_tests"},
+                {"/x/ärger", "Ärger"},
+                {"/x/ΑΒΓ", "Αβγ"},
+                {"quandrel", "Quandrel"},
+                {"/x/.hidden", ""},
+                {"/x/\xff"
+                 "ab",
+                 "\xEF\xBF\xBD"
+                 "ab"}};
     for (const auto& row : rows) {
         EXPECT_EQ(ErrorReportCaption(row.path), row.caption) << row.path;
     }

@@ -54,8 +54,12 @@ AppendResult FakeFiles::Append(const std::string& path, std::string_view content
     return AppendResult::Appended;
 }
 
-FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter, bool atOffsets)
-    : m_name(std::move(name)), m_data(std::move(data)), m_claimed(claimed), m_failAfter(failAfter),
+FaultyStream::FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter,
+                           bool atOffsets)
+    : m_name(std::move(name)),
+      m_data(std::move(data)),
+      m_claimed(claimed),
+      m_failAfter(failAfter),
       m_atOffsets(atOffsets) {}
 
 int64_t FaultyStream::Deliver(uint8_t* buffer, int64_t count, int64_t offset) const {
@@ -76,7 +80,9 @@ int64_t FaultyStream::Read(uint8_t* buffer, int64_t count) {
     return n;
 }
 
-int64_t FaultyStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) { return Deliver(buffer, count, offset); }
+int64_t FaultyStream::ReadAt(uint8_t* buffer, int64_t count, int64_t offset) {
+    return Deliver(buffer, count, offset);
+}
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quandrel-workbench-XXXXXX").string();

@@ -29,7 +29,7 @@ public:
     std::map<std::string, std::function<std::unique_ptr<quandrel::TStream>()>> Streams;
     bool RefuseWrites = false;
     bool IdentifyFiles = true;
-    int Writes = 0;  // replaces and appends that went through
+    int Writes = 0;                    // replaces and appends that went through
     std::map<std::string, int> Opens;  // per path: how often it was opened for reading
 };
 
@@ -39,7 +39,8 @@ public:
 class FaultyStream final : public quandrel::TStream {
 public:
     // atOffsets: the stream also reads at offsets, failing for the bytes from failAfter on.
-    FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter = -1, bool atOffsets = false);
+    FaultyStream(std::string name, std::string data, int64_t claimed, int64_t failAfter = -1,
+                 bool atOffsets = false);
     int64_t Size() override { return m_claimed; }
     void SeekToStart() override { m_position = 0; }
     int64_t Read(uint8_t* buffer, int64_t count) override;

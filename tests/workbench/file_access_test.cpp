@@ -5,16 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <optional>
-#include <vector>
-
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "workbench/ini_store.h"
 #include "workbench/system_file_access.h"
@@ -81,7 +80,8 @@ SystemCalls FullDiskAfter(SystemCalls calls, size_t budget) {
     const std::string recovery = calls.RecoveryFolder;
     calls.WriteAt = [left, recovery](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
         std::string name(4096, '\0');
-        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
+        const ssize_t length =
+            ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
         if (length > 0 && name.compare(0, recovery.size(), recovery) == 0) {
             return ::pwrite(fd, data, size, offset);
         }
@@ -240,9 +240,9 @@ struct Kill {
     const char* name;
     const Route& route;
     std::optional<WriteStep> step;
-    int writeCall;        // 1-based; 0 for none
-    bool newAfterwards;   // what the next reader finds: the new content (else the old)
-    bool leavesTemporary; // a named temporary file stays until the next replace in the folder
+    int writeCall;         // 1-based; 0 for none
+    bool newAfterwards;    // what the next reader finds: the new content (else the old)
+    bool leavesTemporary;  // a named temporary file stays until the next replace in the folder
 };
 
 // Runs the write in a child process that dies by SIGKILL at the kill point.
@@ -252,7 +252,8 @@ void RunKilled(const Kill& kill, SystemCalls calls, const std::string& path, con
     if (child == 0) {
         auto calls_made = std::make_shared<int>(0);
         const SystemCalls real = calls;
-        calls.WriteAt = [&kill, calls_made, real](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+        calls.WriteAt = [&kill, calls_made, real](int fd, const void* data, size_t size,
+                                                  off_t offset) -> ssize_t {
             if (++*calls_made == kill.writeCall) {
                 real.WriteAt(fd, data, std::max<size_t>(size / 2, 1), offset);
                 ::raise(SIGKILL);
@@ -269,7 +270,8 @@ void RunKilled(const Kill& kill, SystemCalls calls, const std::string& path, con
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write ended before the kill point";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the write ended before the kill point";
 }
 
 TEST_F(FileAccessTest, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFileAndNoTemporaryFile) {
@@ -289,7 +291,8 @@ TEST_F(FileAccessTest, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFileAndNoTempor
         {"in place: growth half written", hardLink, std::nullopt, 3, true, false},
         {"in place: old bytes half overwritten", hardLink, std::nullopt, 4, true, false},
         {"in place: rewritten, copy not yet removed", hardLink, WriteStep::RewrittenInPlace, 0, true, false},
-        {"in place in a closed folder: old bytes half overwritten", closedFolder, std::nullopt, 4, true, false},
+        {"in place in a closed folder: old bytes half overwritten", closedFolder, std::nullopt, 4, true,
+         false},
     };
     const std::string old = "[Info]\r\nVersion=1.0\r\n" + std::string(6000, 'o') + "\r\n";
     const std::string content = "[Info]\r\nVersion=1.2\r\n" + std::string(9000, 'n') + "\r\n";
@@ -376,7 +379,8 @@ TEST_F(FileAccessTest, RunsAtTheSameTimeLoseNoUpdate) {
         const IniFile ini = IniFile::Load(*MakeSystemFileAccess(Calls()), Path(route.through));
         EXPECT_EQ(ini.ReadString("Info", "Version", "X"), "1.2");
         for (int run = 0; run < kRuns; ++run) {
-            EXPECT_EQ(ini.ReadString("Runs", "Run" + std::to_string(run), "X"), std::string(1000, 'r')) << run;
+            EXPECT_EQ(ini.ReadString("Runs", "Run" + std::to_string(run), "X"), std::string(1000, 'r'))
+                << run;
         }
         EXPECT_EQ(ini.Content().size(), 8 + 13 + 8 + kRuns * (4 + 1 + 1000 + 2) + 10 * 1);
         EXPECT_TRUE(RecoveryEmpty());
@@ -399,7 +403,8 @@ TEST_F(FileAccessTest, RefusesWhatItMayNotOrCannotReplace) {
     Write(Path("locked"), "keep me");
     fs::create_directory(Path("folder"));
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-    std::unique_ptr<FileAccess> files = MakeSystemFileAccess(Refusing(Calls(), {Path("locked"), Path("closed")}));
+    std::unique_ptr<FileAccess> files =
+        MakeSystemFileAccess(Refusing(Calls(), {Path("locked"), Path("closed")}));
     fs::create_directory(Path("closed"));
 
     EXPECT_FALSE(files->Replace(Path("locked"), "new"));
@@ -427,13 +432,15 @@ TEST_F(FileAccessTest, AnUnchangedContentIsNotWrittenAgainButStillNeedsWriteAcce
         return -1;
     };
     std::unique_ptr<FileAccess> files = MakeSystemFileAccess(calls);
-    EXPECT_TRUE(files->Update(Path("config"), 1024, [&](const FileText&) { return std::optional<std::string>(content); }));
+    EXPECT_TRUE(files->Update(Path("config"), 1024,
+                              [&](const FileText&) { return std::optional<std::string>(content); }));
     EXPECT_EQ(Stat(Path("config")).st_ino, inode) << "the file was not replaced";
     EXPECT_EQ(Names(), (std::set<std::string>{"config"}));
 
     std::unique_ptr<FileAccess> refused = MakeSystemFileAccess(Refusing(Calls(), {Path("config")}));
-    EXPECT_FALSE(refused->Update(Path("config"), 1024, [&](const FileText&) { return std::optional<std::string>(content); }))
-        << "a file the user may not write is refused as before, even where nothing would change";
+    EXPECT_FALSE(refused->Update(Path("config"), 1024, [&](const FileText&) {
+        return std::optional<std::string>(content);
+    })) << "a file the user may not write is refused as before, even where nothing would change";
 }
 
 TEST_F(FileAccessTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
@@ -464,7 +471,8 @@ TEST_F(FileAccessTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
         }
         const std::set<std::string> before = Names();
 
-        EXPECT_FALSE(MakeSystemFileAccess(FullDiskAfter(Calls(), c.budget))->Replace(Path("real"), c.content));
+        EXPECT_FALSE(
+            MakeSystemFileAccess(FullDiskAfter(Calls(), c.budget))->Replace(Path("real"), c.content));
 
         EXPECT_EQ(Names(), before);
         if (!create) {

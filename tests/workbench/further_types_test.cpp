@@ -52,10 +52,11 @@ TEST_F(FurtherTypesTest, TypeSearchFindsSha256AfterTheFirst28) {
     port.SetFieldText(Field::Edit_Dateipfad, folder.Write("abc.txt", "abc"));
     port.SetFieldText(Field::File_Checksumme, kSha256Abc);
     wb.Button_DateiVergleichenClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              "The checksum do not match with the text\r\n\r\nCompare the data with all available "
-                              "checksumtypes?",
-                              "The checksum match with following checksumtype\r\nSHA-256"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  "The checksum do not match with the text\r\n\r\nCompare the data with all available "
+                  "checksumtypes?",
+                  "The checksum match with following checksumtype\r\nSHA-256"}));
     EXPECT_EQ(LogEntries(),
               (std::vector<std::string>{
                   "14.12.2024: (OTHER) checksum do not match with checksumtype: Message Digest 5",
@@ -72,13 +73,14 @@ TEST_F(FurtherTypesTest, ChecksumFileKeepsTheDisplayName) {
     wb.Button_TextErstellenClick();
     ASSERT_TRUE(wb.SaveChecksumFile("Text", true, "/sums/abc.chksum"));
     EXPECT_NE(files.Files["/sums/abc.chksum"].find("Typ=SHA-512/256\r\nValue=" +
-                                                    FindHashType("SHA-512/256")->HashText("abc", FormatHex)),
+                                                   FindHashType("SHA-512/256")->HashText("abc", FormatHex)),
               std::string::npos);
     port.SelectType(-1);
     port.SetFieldText(Field::Edit_Checksumme, "");
     ASSERT_TRUE(wb.LoadChecksumFile("Text", true, "/sums/abc.chksum"));
     EXPECT_EQ(port.TypeEntry(port.Selection), "SHA-512/256");
-    EXPECT_EQ(port.FieldText(Field::Edit_Checksumme), FindHashType("SHA-512/256")->HashText("abc", FormatHex));
+    EXPECT_EQ(port.FieldText(Field::Edit_Checksumme),
+              FindHashType("SHA-512/256")->HashText("abc", FormatHex));
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST(IniStore, ARefusedWriteThrowsNamingTheFile) {
     files.files["/c/a.chksum"] = "[Info]\r\n";
     files.refuseWrites = true;
     try {
-        IniFile::Update(files, "/c/a.chksum", [](IniFile& ini) { ini.WriteString("Info", "Version", "1.2"); });
+        IniFile::Update(files, "/c/a.chksum",
+                        [](IniFile& ini) { ini.WriteString("Info", "Version", "1.2"); });
         FAIL() << "no EWriteError";
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "In /c/a.chksum kann nicht geschrieben werden");
@@ -241,7 +242,7 @@ TEST(IniStore, AWriteNearTheBoundReadsBackWholeOrIsRefused) {
         filler += line;
     }
     struct Case {
-        size_t room;    // bytes left below the bound before the write
+        size_t room;  // bytes left below the bound before the write
         bool written;
     } cases[] = {{40, true}, {23, true}, {22, false}};
     for (const Case& c : cases) {
@@ -259,8 +260,9 @@ TEST(IniStore, AWriteNearTheBoundReadsBackWholeOrIsRefused) {
                 IniFile::Update(files, "/c/a.chksum", write);
                 FAIL() << "no EFileTooLarge";
             } catch (const EFileTooLarge& e) {
-                EXPECT_STREQ(e.what(), "In /c/a.chksum kann nicht geschrieben werden: die Datei w\u00E4re "
-                                       "gr\u00F6\u00DFer als 32 MiB");
+                EXPECT_STREQ(e.what(),
+                             "In /c/a.chksum kann nicht geschrieben werden: die Datei w\u00E4re "
+                             "gr\u00F6\u00DFer als 32 MiB");
             }
             EXPECT_EQ(files.files["/c/a.chksum"], before);
         }

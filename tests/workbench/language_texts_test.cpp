@@ -12,13 +12,22 @@ TEST(MessageTexts, PlaceholdersTakeTheirArgumentsAsTheyAre) {
         const char* text;
     } rows[] = {
         // A "%1" inside an argument (a file name may hold one) is never expanded.
-        {MessageId::MatchesType, false, {"a%1b%2"}, "The checksum match with following checksumtype\r\na%1b%2"},
-        {MessageId::WrongFileType, true, {"Datei-Checksummendatei", "x"},
-         "Falscher Checksummen-Dateityp.\r\nbenötiger Dateityp: Datei-Checksummendatei\r\naktueller Dateityp: x"},
+        {MessageId::MatchesType,
+         false,
+         {"a%1b%2"},
+         "The checksum match with following checksumtype\r\na%1b%2"},
+        {MessageId::WrongFileType,
+         true,
+         {"Datei-Checksummendatei", "x"},
+         "Falscher Checksummen-Dateityp.\r\nbenötiger Dateityp: Datei-Checksummendatei\r\naktueller "
+         "Dateityp: x"},
         // The English text names neither type.
         {MessageId::WrongFileType, false, {"Datei-Checksummendatei", "x"}, "Wrong checksum-filetype."},
         {MessageId::TypesLeft, false, {"0"}, "0 types left"},
-        {MessageId::ParameterFileNotFound, true, {"/a"}, "Die Datei \r\n/a\r\n konnte nicht gefunden werden."},
+        {MessageId::ParameterFileNotFound,
+         true,
+         {"/a"},
+         "Die Datei \r\n/a\r\n konnte nicht gefunden werden."},
         {MessageId::ChecksumFileNotFound, true, {"/a"}, "Die Datei \r\n/a\r\nkonnte nicht gefunden werden."},
     };
     for (const auto& row : rows) {

@@ -41,8 +41,8 @@ public:
 
     Answerer Answer;
     std::vector<ShownMessageBox> MessageBoxes;
-    bool RecordStatuses = false;             // keep every status text in StatusHistory
-    std::vector<std::string> StatusHistory;  // the status texts shown, in order, when recorded
+    bool RecordStatuses = false;                           // keep every status text in StatusHistory
+    std::vector<std::string> StatusHistory;                // the status texts shown, in order, when recorded
     std::deque<std::optional<std::string>> DialogResults;  // a chosen name, or nothing for cancel
     std::vector<ShownFileDialog> FileDialogs;
     std::vector<quandrel::WorkInfo> LongWorks;  // every long operation run, in order

@@ -21,8 +21,7 @@ TEST(Windows1252, DiffersFromLatin1InTheHighControls) {
     } cases[] = {
         {"\u20AC", "\x80"},  // euro sign
         {"\u2019", "\x92"},  // right single quotation mark
-        {"\u0178", "\x9F"},
-        {"\u00E4\u00F6\u00FC\u00B4", "\xE4\xF6\xFC\xB4"},
+        {"\u0178", "\x9F"}, {"\u00E4\u00F6\u00FC\u00B4", "\xE4\xF6\xFC\xB4"},
         {"\u0081", "\x81"},  // an undefined byte keeps its control character
     };
     for (const Case& c : cases) {
@@ -35,6 +34,11 @@ TEST(Windows1252, RefusesWhatItCannotHold) {
     for (const char* text : {"\u4E2D", "a\u0100b", "\xC3", "\xFF", "\xED\xA0\x80" /* surrogate */}) {
         EXPECT_FALSE(Utf8ToWindows1252(text).has_value()) << text;
     }
-    EXPECT_EQ(Utf8ToWindows1252Lossy("Pfad/\u4E2D\u6587/\xFFx.txt"), "Pfad/?" "?/?x.txt");
-    EXPECT_EQ(BytesToUtf8Lossy("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(Utf8ToWindows1252Lossy("Pfad/\u4E2D\u6587/\xFFx.txt"),
+              "Pfad/?"
+              "?/?x.txt");
+    EXPECT_EQ(BytesToUtf8Lossy("a\xFF"
+                               "b"),
+              "a\uFFFD"
+              "b");
 }

@@ -45,9 +45,7 @@ WorkbenchEnvironment WorkbenchTest::Environment() {
     return environment;
 }
 
-void WorkbenchTest::UseGerman(bool german) {
-    wb.SetLanguage(german);
-}
+void WorkbenchTest::UseGerman(bool german) { wb.SetLanguage(german); }
 
 void WorkbenchTest::Select(const std::string& name) {
     int index = wb.FindTypeIndex(name);
