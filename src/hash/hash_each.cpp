@@ -57,7 +57,7 @@ public:
         m_stream = &stream;
         m_start = start;
         m_size = size;
-        m_endChunk = (size + kChunkSize - 1) / kChunkSize;
+        m_endChunk = size / kChunkSize + (size % kChunkSize != 0 ? 1 : 0);  // size may be the largest
     }
     // Marks the end of the input and waits until every type has absorbed it.
     bool FinishReading(const std::function<void()>& onProgress) {
@@ -289,7 +289,7 @@ std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::s
     int64_t read = 0;
     try {
         SharedRead shared(classes);
-        const bool atOffsets = stream.ReadsAtOffsets();
+        const bool atOffsets = stream.ReadsAtOffsets() && size >= 0;
         if (atOffsets) {
             shared.ReadAtOffsets(stream, stream.Position(), size);
         }

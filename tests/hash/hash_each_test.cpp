@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -49,8 +50,9 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
         {17 * MiB + 4095, 17 * MiB + 4095, some, 2},  // every chunk buffer taken more than once
         {17 * MiB + 1, 17 * MiB + 1, some, 16},       // more threads than chunks in flight
         {2 * MiB + 5, 3 * MiB, some, 2},              // the file shrank: the digest of what was read
-        {100000, 50001, some, 2},                     // only the size given is read
-        {3 * MiB, 3 * MiB, {}, 2},                    // no type at all still reads to the end
+        {3 * MiB + 7, std::numeric_limits<int64_t>::max(), some, 3},  // read to its end
+        {100000, 50001, some, 2},                                     // only the size given is read
+        {3 * MiB, 3 * MiB, {}, 2},                                    // no type at all still reads to the end
     };
     // A stream read at offsets is read by every thread, its chunks in any order.
     for (const bool atOffsets : {false, true}) {
