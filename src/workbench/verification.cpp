@@ -156,7 +156,7 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
         matched[c] = matches(digest);
         for (size_t m = 0; m < classes.size(); ++m) {
             if (matched[m]) {
-                const auto twin = std::find(classes.begin(), classes.end(), DescribedTwinOf(classes[m]));
+                const auto twin = std::find(classes.begin(), classes.end(), HistoricTwinOf(classes[m]));
                 if (twin == classes.end() || done[static_cast<size_t>(twin - classes.begin())]) {
                     return true;
                 }
