@@ -42,7 +42,7 @@ TEST(SumsReading, FilesWithoutASizeAreReadWholeAsCoreutilsReadsThem) {
 TEST(SumsReading, StandardInputIsReadFromWhereItStands) {
     ProgramFolder folder;
     std::string content;
-    for (int i = 0; content.size() < (3u << 20) + 17; ++i) {
+    for (int64_t i = 0; content.size() < (3u << 20) + 17; ++i) {
         content += std::to_string(i * 7919) + "\n";
     }
     for (const size_t size : {size_t{40}, content.size()}) {
