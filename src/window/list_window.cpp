@@ -49,9 +49,9 @@ TListForm::TListForm(bool german, QWidget* parent) : QWidget(parent) {
     CreateShortcuts();
     m_list = std::make_unique<ChecksumList>(*this, german);
     m_model->SetList(m_list.get());
-    ComboBox_Typ->setCurrentIndex(
-        ComboBox_Typ->findData(QVariant::fromValue(reinterpret_cast<quintptr>(m_list->FileType()))));
-    connect(ComboBox_Typ, &QComboBox::currentIndexChanged, this, &TListForm::TypeChosen);
+    ComboBox_Typ->SetChosen(m_list->FileTypes());
+    connect(ComboBox_Typ, &TypeChoice::ChosenChanged, this,
+            [this] { m_list->SetFileTypes(ComboBox_Typ->Chosen()); });
     connect(&m_poll, &QTimer::timeout, this, [this] { m_list->Poll(); });
     m_poll.start(kPollMilliseconds);
     new FileDrop(*this, [this](const std::vector<std::string>& paths) { m_list->AddItems(paths); });
@@ -72,13 +72,7 @@ void TListForm::CreateControls() {
 
     auto* actions = new QHBoxLayout;
     Label_Typ = Make<QLabel>(this, "Label_Typ");
-    ComboBox_Typ = Make<QComboBox>(this, "ComboBox_Typ");
-    std::vector<HashTypeItem> types;
-    FillHashTypeList(types);
-    for (const HashTypeItem& type : types) {
-        ComboBox_Typ->addItem(QString::fromStdString(type.Name),
-                              QVariant::fromValue(reinterpret_cast<quintptr>(type.Class)));
-    }
+    ComboBox_Typ = Make<TypeChoice>(this, "ComboBox_Typ");
     Label_Typ->setBuddy(ComboBox_Typ);
     Button_ListePruefen = Make<QPushButton>(this, "Button_ListePruefen");
     Button_Hinzufuegen = Make<QPushButton>(this, "Button_Hinzufuegen");
@@ -174,10 +168,6 @@ std::vector<size_t> TListForm::ChosenRows() const {
     }
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-void TListForm::TypeChosen(int index) {
-    m_list->SetFileType(reinterpret_cast<THashClass>(ComboBox_Typ->itemData(index).value<quintptr>()));
 }
 
 void TListForm::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }

@@ -55,9 +55,12 @@ public:
     // Adds files, folders (every file below them) and sums lists (a row per line) and starts
     // hashing them; rows added while a run goes on join it.
     void AddItems(const std::vector<std::string>& items);
-    // The type of the files without a list; their rows are hashed again with it.
-    void SetFileType(THashClass cls);
-    THashClass FileType() const { return m_fileType; }
+    // The types of the files without a list: one row per file and type, each file read once for
+    // all of them. Their rows are made and hashed anew; an empty choice changes nothing.
+    void SetFileTypes(std::vector<THashClass> types);
+    void SetFileType(THashClass cls) { SetFileTypes({cls}); }
+    const std::vector<THashClass>& FileTypes() const { return m_fileTypes; }
+    THashClass FileType() const { return m_fileTypes.front(); }
 
     // Takes the results that came in and shows them; call often from the window's thread.
     void Poll();
@@ -90,8 +93,12 @@ public:
 
 private:
     // One file to hash, as the thread takes it: nothing of m_rows is touched off the window's thread.
+    // A file without a list stands in one row per chosen type, rows [Row, Row + Count), the class of
+    // row Row + i being Classes[i]; they share the generation.
     struct Job {
         size_t Row = 0;
+        size_t Count = 1;
+        int64_t Bytes = 0;  // the file's size, counted once for all its rows
         unsigned Generation = 0;
         std::string Path;
         std::vector<THashClass> Classes;
@@ -105,6 +112,7 @@ private:
         THashClass Class = nullptr;  // the type that matched, for a line without one
         std::string Computed;
         int Error = 0;
+        int64_t Bytes = 0;  // the job's bytes, in the report of its first row only
     };
     static Report Note(size_t row, unsigned generation, RowResult result, int error = 0) {
         Report report;
@@ -114,6 +122,13 @@ private:
         report.Error = error;
         return report;
     }
+    // The same result for every row of the job.
+    static void NoteAll(const Job& job, RowResult result, int error, std::vector<Report>& reports) {
+        for (size_t i = 0; i < job.Count; ++i) {
+            reports.push_back(Note(job.Row + i, job.Generation, result, error));
+            reports.back().Bytes = i == 0 ? job.Bytes : 0;
+        }
+    }
 
     void AddFolder(const std::string& folder);
     // Adds the lines of a sums list; false when the file holds none (it is then a file to hash).
@@ -122,7 +137,10 @@ private:
     // Shows what a list's signature says above the rows, one line per signed list.
     void ShowSignatureOf(const std::string& list, const signatures::Verdict& verdict);
     void AppendRow(ListRow row);
-    void Enqueue(size_t row);
+    // Queues rows [first, first + count): one list line, or one file's rows of the chosen types.
+    void Enqueue(size_t first, size_t count = 1);
+    // How many rows from first on are the same file without a list.
+    size_t RowsOfFile(size_t first) const;
     void StartIfIdle();
     void Work();
     void Shown(size_t first, size_t last);
@@ -133,8 +151,9 @@ private:
     ListPort& m_port;
     FileAccess& m_files;
     bool m_german;
-    THashClass m_fileType;
-    std::string m_shownItem;  // the folder or list the title names
+    std::vector<THashClass> m_fileTypes;
+    unsigned m_generations = 0;  // the last generation given out: unique over all rows
+    std::string m_shownItem;     // the folder or list the title names
     std::string m_title;
     std::vector<ListRow> m_rows;
     std::string m_signatureText;  // one line per signed list
