@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,6 +93,7 @@ void TListForm::CreateControls() {
     m_model = new ListTableModel(this);
     Table_Liste = Make<QTableView>(this, "Table_Liste");
     Table_Liste->setModel(m_model);
+    Table_Liste->installEventFilter(this);
     Table_Liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table_Liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table_Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -275,6 +277,15 @@ void TListForm::OpenInMainWindow(const std::string& path, const std::string& typ
     if (m_openInMainWindow) {
         m_openInMainWindow(path, typeName, checksum);
     }
+}
+
+bool TListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table_Liste && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        Button_Kopieren->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TListForm::closeEvent(QCloseEvent* event) {

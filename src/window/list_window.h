@@ -78,6 +78,8 @@ public:
 protected:
     // Closing cancels the run and waits for it.
     void closeEvent(QCloseEvent* event) override;
+    // The table's own Ctrl+C would copy the cell under the cursor (a name); the row's checksum it is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();

@@ -74,11 +74,17 @@ void TypeChoice::Toggle(int row) {
     if (item->checkState() == Qt::Checked && Chosen().size() == 1) {
         return;
     }
+    m_toggled = true;
     m_setting = true;
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     m_setting = false;
     update();
     emit ChosenChanged();
+}
+
+void TypeChoice::showPopup() {
+    m_toggled = false;
+    QComboBox::showPopup();
 }
 
 bool TypeChoice::eventFilter(QObject* watched, QEvent* event) {
@@ -93,10 +99,20 @@ bool TypeChoice::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        Toggle(view()->currentIndex().row());
-        return true;
+    if (watched == view() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space && event->type() == QEvent::KeyPress) {
+            Toggle(view()->currentIndex().row());
+            return true;
+        }
+        // Enter after checking types keeps them, instead of choosing the current one alone (the
+        // open list takes Enter already as a shortcut).
+        if (m_toggled && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            event->accept();
+            hidePopup();
+            return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

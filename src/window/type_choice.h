@@ -1,7 +1,8 @@
 // A type chooser that takes several types: a combo box whose list has a check box per type. Picking
-// a type on the closed box (arrow keys, or a click in the list) chooses it alone, as a plain combo
-// box would; in the open list, Space or a click on the check box adds or removes a type and leaves
-// the list open. The box shows the chosen types' names joined by " + ".
+// a type on the closed box (arrow keys, or a click on a name in the list) chooses it alone, as a
+// plain combo box would; in the open list, Space or a click on the check box adds or removes a type
+// and leaves the list open, and Enter then closes it keeping the types checked. The box shows the
+// chosen types' names joined by " + ".
 #pragma once
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ public:
     void SetChosen(const std::vector<THashClass>& types);
     // Adds or removes the type of the row; the last chosen type stays.
     void Toggle(int row);
+    void showPopup() override;
 
 signals:
     void ChosenChanged();
@@ -38,6 +40,7 @@ private:
 
     QStandardItemModel* m_types = nullptr;
     bool m_setting = false;  // the checks are being set here: no signal of the box counts
+    bool m_toggled = false;  // a type was checked or unchecked in the open list
 };
 
 }  // namespace quandrel
