@@ -35,6 +35,9 @@ ChecksumList::~ChecksumList() {
     if (m_worker.joinable()) {
         m_worker.join();
     }
+    if (m_walker.joinable()) {
+        m_walker.join();
+    }
 }
 
 std::string ChecksumList::Text(MessageId id, std::initializer_list<std::string_view> arguments) const {
@@ -74,9 +77,14 @@ void ChecksumList::AddItems(const std::vector<std::string>& items) {
     const size_t before = m_rows.size();
     for (const std::string& item : items) {
         if (IsFolder(item)) {
-            AddFolder(item);
+            std::string folder = item;
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            const std::lock_guard lock(m_mutex);
+            m_folders.push_back(std::move(folder));
         } else if (!AddList(item)) {
-            AddFile(item, BaseName(item));
+            AddFile(item, BaseName(item), SizeOf(item));
         }
         if (m_shownItem.empty() && (IsFolder(item) || m_rows.size() > before)) {
             m_shownItem = items.size() == 1 ? item : FolderOf(item);
@@ -91,26 +99,98 @@ void ChecksumList::AddItems(const std::vector<std::string>& items) {
         m_firstNew = m_rows.size();
     }
     StartIfIdle();
-}
-
-void ChecksumList::AddFolder(const std::string& folder) {
-    std::string base = folder;
-    while (base.size() > 1 && base.back() == '/') {
-        base.pop_back();
-    }
-    sums::WalkFolder(base, [&](const sums::WalkEvent& event) {
-        if (event.What != sums::WalkEvent::Kind::File) {
-            return;
+    bool walk = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        walk = !m_folders.empty() && !m_walker.joinable();
+        if (walk) {
+            m_walkerDone = false;
         }
-        const std::string name =
-            event.Path.size() > base.size() + 1 ? event.Path.substr(base.size() + 1) : event.Path;
-        AddFile(event.Path, name);
-    });
+    }
+    if (walk) {
+        m_walkCancelled.store(false);
+        m_walker = std::thread([this] { Walk(); });
+        ShowProgress();
+    }
 }
 
-void ChecksumList::AddFile(const std::string& path, const std::string& name) {
+namespace {
+
+// Ends a walk from inside its visitor once the user has cancelled.
+struct WalkCancelled {};
+
+// Files found per batch handed to the window's thread.
+constexpr size_t kWalkBatch = 512;
+
+}  // namespace
+
+void ChecksumList::Walk() {
+    std::vector<Walked> found;
+    const auto handOver = [&] {
+        const std::lock_guard lock(m_mutex);
+        if (!m_walkCancelled.load()) {
+            m_walked.insert(m_walked.end(), std::make_move_iterator(found.begin()),
+                            std::make_move_iterator(found.end()));
+        }
+        found.clear();
+    };
+    for (;;) {
+        std::string base;
+        {
+            const std::lock_guard lock(m_mutex);
+            // Folders added after a Cancel wait for the next walker.
+            if (m_folders.empty() || m_walkCancelled.load()) {
+                m_walkerDone = true;
+                return;
+            }
+            base = std::move(m_folders.front());
+            m_folders.pop_front();
+        }
+        try {
+            sums::WalkFolder(base, [&](const sums::WalkEvent& event) {
+                if (m_walkCancelled.load(std::memory_order_relaxed)) {
+                    throw WalkCancelled();
+                }
+                if (event.What != sums::WalkEvent::Kind::File) {
+                    return;
+                }
+                std::string name =
+                    event.Path.size() > base.size() + 1 ? event.Path.substr(base.size() + 1) : event.Path;
+                found.push_back({event.Path, std::move(name), SizeOf(event.Path)});
+                if (found.size() >= kWalkBatch) {
+                    handOver();
+                }
+            });
+        } catch (const WalkCancelled&) {
+        }
+        handOver();
+    }
+}
+
+void ChecksumList::TakeWalkedFiles() {
+    std::vector<Walked> walked;
+    bool done = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        walked.swap(m_walked);
+        done = m_walkerDone;
+    }
+    for (Walked& file : walked) {
+        AddFile(file.Path, file.Name, file.Size);
+    }
+    if (done && m_walker.joinable()) {
+        m_walker.join();
+        AddItems({});  // folders added after the walker found none left
+        if (!Running()) {
+            ShowProgress();
+        }
+    } else if (!walked.empty()) {
+        StartIfIdle();
+    }
+}
+
+void ChecksumList::AddFile(const std::string& path, const std::string& name, int64_t size) {
     const size_t first = m_rows.size();
-    const int64_t size = SizeOf(path);
     for (THashClass cls : m_fileTypes) {
         ListRow row;
         row.Name = name;

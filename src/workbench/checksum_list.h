@@ -1,7 +1,8 @@
 // The checksum list: what the list window does, on plain rows, reached through the list port. Files,
 // folders and sums lists become rows; the rows are hashed on all cores by the ordered hasher on a
-// thread of the list's own, which reports by row index; Poll, called on the window's thread, takes
-// the results and hands the port one batch of changed rows at a time.
+// thread of the list's own, which reports by row index; folders are walked on another, which hands
+// over the files it finds in batches. Poll, called on the window's thread, takes what came in, makes
+// the rows and hands the port one batch of new or changed rows at a time.
 //
 //   ChecksumList list(port, german);
 //   list.AddItems({"/data/SHA256SUMS"});   // starts hashing
@@ -66,7 +67,7 @@ public:
     void Poll();
     // Waits for the running hashing to end and shows its results (tests, closing).
     void WaitForRun();
-    bool Running() const { return m_worker.joinable(); }
+    bool Running() const { return m_worker.joinable() || m_walker.joinable(); }
     // Ends the run at the next piece read; the rows not finished say "not checked".
     void Cancel();
 
@@ -130,10 +131,12 @@ private:
         }
     }
 
-    void AddFolder(const std::string& folder);
+    // The walker's thread: every file below the folders handed to it, in batches.
+    void Walk();
+    void TakeWalkedFiles();
     // Adds the lines of a sums list; false when the file holds none (it is then a file to hash).
     bool AddList(const std::string& list);
-    void AddFile(const std::string& path, const std::string& name);
+    void AddFile(const std::string& path, const std::string& name, int64_t size);
     // Shows what a list's signature says above the rows, one line per signed list.
     void ShowSignatureOf(const std::string& list, const signatures::Verdict& verdict);
     void AppendRow(ListRow row);
@@ -168,6 +171,18 @@ private:
     std::atomic<int64_t> m_bytesDone{0};
     std::thread m_worker;
     bool m_workerDone = false;  // under m_mutex: the thread found no job left and ends
+
+    // A file found below a folder, as the walker hands it over.
+    struct Walked {
+        std::string Path;
+        std::string Name;
+        int64_t Size = -1;
+    };
+    std::deque<std::string> m_folders;  // under m_mutex: the folders left to walk
+    std::vector<Walked> m_walked;       // under m_mutex: found, not yet made rows
+    std::atomic<bool> m_walkCancelled{false};
+    std::thread m_walker;
+    bool m_walkerDone = false;  // under m_mutex: the walker found no folder left and ends
 
     size_t m_filesDone = 0;
     size_t m_filesInRun = 0;

@@ -182,6 +182,7 @@ void ChecksumList::Work() {
 }
 
 void ChecksumList::Poll() {
+    TakeWalkedFiles();
     std::vector<Report> reports;
     bool done = false;
     {
@@ -227,7 +228,7 @@ void ChecksumList::Poll() {
         StartIfIdle();  // rows added after the thread found none left
         return;
     }
-    if (m_worker.joinable()) {
+    if (Running()) {
         ShowProgress();
     }
 }
@@ -238,7 +239,7 @@ void ChecksumList::WaitForRun() {
     // Poll ends a finished run and starts the next one for rows added meanwhile.
     for (;;) {
         Poll();
-        if (!m_worker.joinable()) {
+        if (!Running()) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -246,6 +247,13 @@ void ChecksumList::WaitForRun() {
 }
 
 void ChecksumList::Cancel() {
+    if (m_walker.joinable()) {
+        // The walk ends at the next file it finds; what it found and no row holds yet is dropped.
+        m_walkCancelled.store(true);
+        const std::lock_guard lock(m_mutex);
+        m_folders.clear();
+        m_walked.clear();
+    }
     if (!m_worker.joinable()) {
         return;
     }
@@ -264,7 +272,7 @@ void ChecksumList::Cancel() {
 
 void ChecksumList::ShowProgress() {
     ListProgress progress;
-    progress.Running = m_worker.joinable();
+    progress.Running = Running();
     progress.FilesDone = m_filesDone;
     progress.FilesTotal = m_filesInRun;
     progress.BytesTotal = m_bytesInRun;

@@ -38,6 +38,7 @@ public:
         EXPECT_EQ(first, Rows);
         Rows += count;
         ++Batches;
+        ++Insertions;
     }
     void RowsRemoved(size_t first, size_t count) override {
         EXPECT_LE(first + count, Rows);
@@ -89,6 +90,7 @@ public:
     std::map<std::string, std::string> Texts;
     size_t Rows = 0;
     size_t Batches = 0;
+    size_t Insertions = 0;
     std::vector<ListProgress> Progress;
     std::string ProgressText;
     std::string Status;
@@ -601,6 +603,63 @@ TEST(ChecksumList, TypesChangedOrCancelledWhileHashingLeaveNoStaleRow) {
             EXPECT_EQ(first.Result, RowResult::Computed) << i;
             EXPECT_EQ(first.Computed.size(), 64u) << i;
             EXPECT_EQ(second.Computed.size(), 40u) << i;
+        }
+    }
+}
+
+// A folder is walked off the window's thread: AddItems returns before its files are rows, they
+// come in batches as Poll takes them, and Cancel ends the walk with no row for what was not reached.
+TEST(ChecksumList, AFolderIsWalkedInBatchesAndCancelEndsTheWalk) {
+    TempFolder folder;
+    constexpr size_t kFiles = 10000;
+    std::filesystem::create_directories(folder.Path() + "/many/sub");
+    for (size_t i = 0; i < kFiles; ++i) {
+        std::FILE* file = std::fopen(
+            (folder.Path() + (i % 2 ? "/many/f" : "/many/sub/f") + std::to_string(i)).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("abc", file);
+        std::fclose(file);
+    }
+    ScriptedListPort port;
+    {
+        ChecksumList list(port, false);
+        list.AddItems({folder.Path() + "/many"});
+        EXPECT_TRUE(list.Rows().empty()) << "no file is read on the caller's thread";
+        EXPECT_TRUE(list.Running());
+        EXPECT_EQ(port.Title, folder.Path() + "/many – Quandrel checksum list");
+        // Cancelled before Poll made a row: the walk ends and leaves none.
+        list.Cancel();
+        list.WaitForRun();
+        EXPECT_TRUE(list.Rows().empty());
+        EXPECT_FALSE(list.Running());
+        EXPECT_FALSE(port.Progress.back().Running);
+
+        // Walked again to its end, every file is a row, handed to the port in batches.
+        list.AddItems({folder.Path() + "/many"});
+        list.WaitForRun();
+        ASSERT_EQ(list.Rows().size(), kFiles);
+        EXPECT_EQ(port.Rows, kFiles);
+        EXPECT_GT(port.Insertions, 1u);
+        for (const ListRow& row : list.Rows()) {
+            ASSERT_EQ(row.Computed, kAbc) << row.Name;
+        }
+    }
+    // Cancelled after some batches: every row is either done or not checked, none half-way.
+    ScriptedListPort later;
+    ChecksumList list(later, false);
+    list.AddItems({folder.Path() + "/many"});
+    while (list.Rows().empty() && list.Running()) {
+        list.Poll();
+    }
+    list.Cancel();
+    list.WaitForRun();
+    EXPECT_EQ(later.Rows, list.Rows().size());
+    for (const ListRow& row : list.Rows()) {
+        if (row.Result == RowResult::NotChecked) {
+            ASSERT_TRUE(row.Computed.empty()) << row.Name;
+        } else {
+            ASSERT_EQ(row.Result, RowResult::Computed) << row.Name;
+            ASSERT_EQ(row.Computed, kAbc) << row.Name;
         }
     }
 }
