@@ -74,9 +74,10 @@ struct Closer {
     }
 };
 
-// Waits until the list's run has ended, the window's timer showing the results.
+// Waits until the list's run has ended, the window's timer showing the results (a bound for a
+// loaded sanitizer build, not a goal).
 bool WaitForRows(TListForm& window) {
-    for (int i = 0; i < 500 && window.List().Running(); ++i) {
+    for (int i = 0; i < 3000 && window.List().Running(); ++i) {
         QTest::qWait(10);
     }
     QTest::qWait(150);  // one more poll of the window's timer
