@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         argv = opened.Pointers.data();
     }
 
-    // The GNU-style command line, chosen by its first argument; the described items never look
+    // The GNU-style command line, chosen by its first argument; the -keyword: items never look
     // like its options (they carry a colon, or are paths or bare words).
     if (argc >= 2 && quandrel::sums::IsSumsOption(argv[1])) {
         quandrel::sums::SumsIo io;

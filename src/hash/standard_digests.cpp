@@ -2,10 +2,10 @@
 
 namespace quandrel {
 
-THashClass DescribedTwinOf(THashClass cls) {
+THashClass HistoricTwinOf(THashClass cls) {
     static const struct {
         THashClass Published;
-        THashClass Described;
+        THashClass Historic;
     } kTwins[] = {
         {&ClassOf<THash_StandardMD4>(), &ClassOf<THash_MD4>()},
         {&ClassOf<THash_StandardMD5>(), &ClassOf<THash_MD5>()},
@@ -18,7 +18,7 @@ THashClass DescribedTwinOf(THashClass cls) {
     };
     for (const auto& twin : kTwins) {
         if (twin.Published == cls) {
-            return twin.Described;
+            return twin.Historic;
         }
     }
     return nullptr;

@@ -83,6 +83,6 @@ protected:
 // The type among the first 28 that a published type is the twin of; null for every other type.
 // A search that ends at its first match must not end at a published type while its twin, which
 // comes first in the type list and gives the same digest below 512 MiB, is still being hashed.
-THashClass DescribedTwinOf(THashClass cls);
+THashClass HistoricTwinOf(THashClass cls);
 
 }  // namespace quandrel

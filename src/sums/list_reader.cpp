@@ -40,7 +40,7 @@ std::optional<std::string> GroupedDigits(std::string_view text) {
 }
 
 // The type of a hashdeep column: hashdeep computes the published algorithms, so a column whose name
-// finds only a type that departs from its namesake on every input (the described Tiger) is one
+// finds only a type that departs from its namesake on every input (the historic Tiger) is one
 // Quandrel lacks, as whirlpool is.
 THashClass HashdeepColumnType(std::string_view column) {
     THashClass cls = ClassOfTypeName(column);

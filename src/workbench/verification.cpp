@@ -154,7 +154,7 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
         if (!matches(digest)) {
             return false;
         }
-        const auto twin = std::find(classes.begin(), classes.end(), DescribedTwinOf(classes[c]));
+        const auto twin = std::find(classes.begin(), classes.end(), HistoricTwinOf(classes[c]));
         return twin == classes.end() || done[static_cast<size_t>(twin - classes.begin())];
     };
     bool matched = false;

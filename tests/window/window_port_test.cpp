@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(control->font().pointSize(), 8);
     }
 
-    void windowStartsAsDescribed() {
+    void windowStartsWithItsControlsAsBuilt() {
         TMirolForm1& form = *m_form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Torvane - Quandrel"));
         QCOMPARE(form.minimumSize(), QSize(441, 474));

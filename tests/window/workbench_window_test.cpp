@@ -311,8 +311,8 @@ private slots:
         runner.fileDialogs.push_back([&](QFileDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("load checksum"));
-                // Checksum files and sums lists together come first and are chosen; the described
-                // filters follow in their order.
+                // Checksum files and sums lists together come first and are chosen; the four
+                // filters of checksum files follow in their order.
                 QCOMPARE(dialog.nameFilters().value(0).section(QStringLiteral(" ("), 0, 0),
                          QStringLiteral("Checksum-File or List"));
                 QVERIFY(dialog.nameFilters().value(0).startsWith(dialog.selectedNameFilter()));

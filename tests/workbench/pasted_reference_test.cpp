@@ -1,7 +1,7 @@
 // References as people paste them, in both modes: with a newline or blanks, hex in mixed case, in
-// the groups of gpg --print-md, with a type name in front. Each match gives the described dialog,
+// the groups of gpg --print-md, with a type name in front. Each match gives the usual dialog,
 // log and outcome of the type it matched, and the status says what the match needed; a reference
-// that matches nothing gives exactly the described messages.
+// that matches nothing gives exactly the usual messages.
 #include <cctype>
 
 #include "hash/formats.h"
@@ -120,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(PastedReferenceTest, EachFormMatchesWithTheDescribedMessages) {
+TEST_F(PastedReferenceTest, EachFormMatchesWithTheUsualMessages) {
     const std::string md5 = "Message Digest 5";
     const Case cases[] = {
         {"exact upper-case hex", kMd5, md5, Ends::MatchesTried, md5},
@@ -158,7 +158,7 @@ TEST_F(PastedReferenceTest, EachFormMatchesWithTheDescribedMessages) {
          "spaces ignored, type from \"Secure Hash Algorithm 1\""},
         {"a name in front that is wrong", "sha256:" + kMd5, "", Ends::FoundOther, md5, "SHA-256",
          "\"sha256\" in front ignored"},
-        // What matches nothing ends with the described messages and an unchanged status.
+        // What matches nothing ends with the usual messages and an unchanged status.
         {"Base 64 in the wrong case", "kafqmdzst7dwlj99kof/cg==\n", md5, Ends::NothingOther, md5, md5},
         {"groups of another digest", "00000000 11111111\n22222222 33333333", md5, Ends::NothingOther, md5,
          md5},

@@ -70,7 +70,7 @@ TEST_F(SumsListLoadTest, AListWithoutTheFilesLineChangesNothing) {
               today + ": (OTHER) Can´t open checksum-list: no line for the file /data/sub/abc.txt");
 }
 
-TEST_F(SumsListLoadTest, ChecksumFilesAndOtherFilesGoTheDescribedWay) {
+TEST_F(SumsListLoadTest, ChecksumFilesAndOtherFilesGoTheirOwnWays) {
     // An [Info] section makes a checksum file, even with list-like lines in it.
     files.Files["/data/a.md5"] = std::string("[Info]\nVersion=1.1\n") + kMd5Abc + "  sub/abc.txt\n";
     EXPECT_FALSE(wb.LoadChecksumFile("File", true, "/data/a.md5"));

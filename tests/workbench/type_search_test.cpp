@@ -159,15 +159,15 @@ TEST_F(TypeSearchTest, OneReadLeavesWhatTheSearchTypeByTypeLeaves) {
         {"a strong reference that matches nothing", big, std::string(64, 'A'), ""},
         {"a read error midway, each type reading", "/faulty-at.bin", std::string(64, '0'), ""},
         {"a file that shrank, each type reading", "/shrunk-at.bin", shrunkSha3, "CRC-32"},
-        // A published twin gives the same digest as its described namesake, which comes first.
-        {"a described type before its published twin, in one pass",
+        // A published twin gives the same digest as its historic namesake, which comes first.
+        {"a historic type before its published twin, in one pass",
          mid,
          Rendering("Message Digest 5", mid, FormatHex),
          "",
          false,
          {},
          "Message Digest 5"},
-        {"a described type before its published twin, each type reading",
+        {"a historic type before its published twin, each type reading",
          big,
          Rendering("Secure Hash Algorithm 1", big, FormatHex),
          "",
