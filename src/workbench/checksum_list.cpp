@@ -182,7 +182,9 @@ void ChecksumList::TakeWalkedFiles() {
         m_walker.join();
         AddItems({});  // folders added after the walker found none left
         if (!Running()) {
+            m_continueRun = false;
             ShowProgress();
+            ShowSummary();
         }
     } else if (!walked.empty()) {
         StartIfIdle();
@@ -413,19 +415,28 @@ void ChecksumList::StartIfIdle() {
         if (m_jobs.empty()) {
             return;
         }
-        m_filesInRun = 0;
-        m_bytesInRun = 0;
-        for (const Job& job : m_jobs) {
-            m_filesInRun += job.Count;
-            m_bytesInRun += job.Bytes;
+        // Hashing that caught up with a walk goes on as the same run: the figures keep counting.
+        if (!m_continueRun) {
+            m_filesInRun = 0;
+            m_bytesInRun = 0;
+            for (const Job& job : m_jobs) {
+                m_filesInRun += job.Count;
+                m_bytesInRun += job.Bytes;
+            }
         }
         m_workerDone = false;
     }
-    m_filesDone = 0;
+    if (m_continueRun) {
+        m_bytesBeforeRun += m_bytesDone.load();
+    } else {
+        m_filesDone = 0;
+        m_bytesBeforeRun = 0;
+        m_wasCancelled = false;
+        m_runStart = std::chrono::steady_clock::now();
+    }
+    m_continueRun = false;
     m_cancelled.store(false);
-    m_wasCancelled = false;
     m_bytesDone.store(0);
-    m_runStart = std::chrono::steady_clock::now();
     m_worker = std::thread([this] { Work(); });
     ShowProgress();
 }

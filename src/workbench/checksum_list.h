@@ -190,6 +190,7 @@ private:
     int64_t m_bytesBeforeRun = 0;
     std::chrono::steady_clock::time_point m_runStart;
     bool m_wasCancelled = false;
+    bool m_continueRun = false;  // the hashing ended while the walk goes on: the next is the same run
 };
 
 }  // namespace quandrel

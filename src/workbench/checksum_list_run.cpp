@@ -223,8 +223,12 @@ void ChecksumList::Poll() {
     }
     if (done && m_worker.joinable()) {
         m_worker.join();
+        // Hashing that caught up with a walk still going waits for its next files.
+        m_continueRun = m_walker.joinable();
         ShowProgress();
-        ShowSummary();
+        if (!m_continueRun) {
+            ShowSummary();
+        }
         StartIfIdle();  // rows added after the thread found none left
         return;
     }
@@ -250,6 +254,7 @@ void ChecksumList::Cancel() {
     if (m_walker.joinable()) {
         // The walk ends at the next file it finds; what it found and no row holds yet is dropped.
         m_walkCancelled.store(true);
+        m_wasCancelled = true;
         const std::lock_guard lock(m_mutex);
         m_folders.clear();
         m_walked.clear();
@@ -276,7 +281,7 @@ void ChecksumList::ShowProgress() {
     progress.FilesDone = m_filesDone;
     progress.FilesTotal = m_filesInRun;
     progress.BytesTotal = m_bytesInRun;
-    progress.BytesDone = std::min(m_bytesDone.load(), m_bytesInRun);
+    progress.BytesDone = std::min(m_bytesBeforeRun + m_bytesDone.load(), m_bytesInRun);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_runStart).count();
     if (seconds > 0.0) {

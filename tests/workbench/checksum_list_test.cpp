@@ -640,6 +640,14 @@ TEST(ChecksumList, AFolderIsWalkedInBatchesAndCancelEndsTheWalk) {
         ASSERT_EQ(list.Rows().size(), kFiles);
         EXPECT_EQ(port.Rows, kFiles);
         EXPECT_GT(port.Insertions, 1u);
+        // Hashing that caught up with the walk went on as one run.
+        const ListProgress& last = port.Progress.back();
+        EXPECT_FALSE(last.Running);
+        EXPECT_EQ(last.FilesDone, kFiles);
+        EXPECT_EQ(last.FilesTotal, kFiles);
+        EXPECT_EQ(last.BytesDone, int64_t{3} * static_cast<int64_t>(kFiles));
+        EXPECT_EQ(last.BytesTotal, int64_t{3} * static_cast<int64_t>(kFiles));
+        EXPECT_EQ(port.Status, "0 OK, 0 FAILED, 0 missing, 0 unreadable, 10000 computed.");
         for (const ListRow& row : list.Rows()) {
             ASSERT_EQ(row.Computed, kAbc) << row.Name;
         }
