@@ -131,6 +131,13 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
             TellNow();  // a large file hashed here keeps the progress line going
         }
     };
+    // The several-type paths end with a report of (0, 0), meaning "no more progress to show"; the
+    // bytes read stay counted.
+    const auto countEach = [&](int64_t current, int64_t maximal) {
+        if (current != 0 || maximal != 0) {
+            count(current);
+        }
+    };
     auto hashUpTo = [&](int64_t size) {
         if (job.Classes.size() == 1) {
             std::unique_ptr<THash> hash = job.Classes.front()->Create();
@@ -140,14 +147,13 @@ HashOutcome OrderedHasher::Run(const HashJob& job, bool onSubmitter) {
             outcome.Digests.emplace_back(reinterpret_cast<const char*>(hash->DigestBytes()),
                                          hash->DigestSize());
         } else if (job.Until) {
-            for (std::optional<ByteString>&digest : HashStreamUntil(
-                     *input.Stream, size, job.Classes, HashThreadCount(),
-                     [&](int64_t current, int64_t) { count(current); }, job.Until)) {
+            for (std::optional<ByteString>& digest :
+                 HashStreamUntil(*input.Stream, size, job.Classes, HashThreadCount(), countEach, job.Until)) {
                 outcome.Digests.push_back(digest.value_or(ByteString()));
             }
         } else {
-            outcome.Digests = HashStreamWithEach(*input.Stream, size, job.Classes, HashThreadCount(),
-                                                 [&](int64_t current, int64_t) { count(current); });
+            outcome.Digests =
+                HashStreamWithEach(*input.Stream, size, job.Classes, HashThreadCount(), countEach);
         }
     };
     try {

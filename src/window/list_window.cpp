@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,9 +50,9 @@ TListForm::TListForm(bool german, QWidget* parent) : QWidget(parent) {
     CreateShortcuts();
     m_list = std::make_unique<ChecksumList>(*this, german);
     m_model->SetList(m_list.get());
-    ComboBox_Typ->setCurrentIndex(
-        ComboBox_Typ->findData(QVariant::fromValue(reinterpret_cast<quintptr>(m_list->FileType()))));
-    connect(ComboBox_Typ, &QComboBox::currentIndexChanged, this, &TListForm::TypeChosen);
+    ComboBox_Typ->SetChosen(m_list->FileTypes());
+    connect(ComboBox_Typ, &TypeChoice::ChosenChanged, this,
+            [this] { m_list->SetFileTypes(ComboBox_Typ->Chosen()); });
     connect(&m_poll, &QTimer::timeout, this, [this] { m_list->Poll(); });
     m_poll.start(kPollMilliseconds);
     new FileDrop(*this, [this](const std::vector<std::string>& paths) { m_list->AddItems(paths); });
@@ -72,13 +73,7 @@ void TListForm::CreateControls() {
 
     auto* actions = new QHBoxLayout;
     Label_Typ = Make<QLabel>(this, "Label_Typ");
-    ComboBox_Typ = Make<QComboBox>(this, "ComboBox_Typ");
-    std::vector<HashTypeItem> types;
-    FillHashTypeList(types);
-    for (const HashTypeItem& type : types) {
-        ComboBox_Typ->addItem(QString::fromStdString(type.Name),
-                              QVariant::fromValue(reinterpret_cast<quintptr>(type.Class)));
-    }
+    ComboBox_Typ = Make<TypeChoice>(this, "ComboBox_Typ");
     Label_Typ->setBuddy(ComboBox_Typ);
     Button_ListePruefen = Make<QPushButton>(this, "Button_ListePruefen");
     Button_Hinzufuegen = Make<QPushButton>(this, "Button_Hinzufuegen");
@@ -98,6 +93,7 @@ void TListForm::CreateControls() {
     m_model = new ListTableModel(this);
     Table_Liste = Make<QTableView>(this, "Table_Liste");
     Table_Liste->setModel(m_model);
+    Table_Liste->installEventFilter(this);
     Table_Liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table_Liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table_Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -174,10 +170,6 @@ std::vector<size_t> TListForm::ChosenRows() const {
     }
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-void TListForm::TypeChosen(int index) {
-    m_list->SetFileType(reinterpret_cast<THashClass>(ComboBox_Typ->itemData(index).value<quintptr>()));
 }
 
 void TListForm::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
@@ -285,6 +277,15 @@ void TListForm::OpenInMainWindow(const std::string& path, const std::string& typ
     if (m_openInMainWindow) {
         m_openInMainWindow(path, typeName, checksum);
     }
+}
+
+bool TListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table_Liste && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        Button_Kopieren->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TListForm::closeEvent(QCloseEvent* event) {

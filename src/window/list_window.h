@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "window/modal_runner.h"
+#include "window/type_choice.h"
 #include "workbench/checksum_list.h"
 #include "workbench/list_port.h"
 
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -64,7 +64,7 @@ public:
     // The controls, by their control names.
     QLabel* Label_Signatur = nullptr;
     QLabel* Label_Typ = nullptr;
-    QComboBox* ComboBox_Typ = nullptr;
+    TypeChoice* ComboBox_Typ = nullptr;  // the types of the files without a list
     QPushButton* Button_ListePruefen = nullptr;
     QPushButton* Button_Hinzufuegen = nullptr;
     QPushButton* Button_Kopieren = nullptr;
@@ -78,11 +78,12 @@ public:
 protected:
     // Closing cancels the run and waits for it.
     void closeEvent(QCloseEvent* event) override;
+    // The table's own Ctrl+C would copy the cell under the cursor (a name); the row's checksum it is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void CreateShortcuts();
-    void TypeChosen(int index);
 
     ModalRunner m_realRunner;
     ModalRunner* m_runner = &m_realRunner;

@@ -26,7 +26,7 @@ ChecksumList::ChecksumList(ListPort& port, bool german, FileAccess* files)
     : m_port(port),
       m_files(files != nullptr ? *files : SystemFileAccess()),
       m_german(german),
-      m_fileType(sums::ClassOfTypeName("SHA256")) {
+      m_fileTypes{sums::ClassOfTypeName("SHA256")} {
     SetLanguage(german);
 }
 
@@ -34,6 +34,9 @@ ChecksumList::~ChecksumList() {
     Cancel();
     if (m_worker.joinable()) {
         m_worker.join();
+    }
+    if (m_walker.joinable()) {
+        m_walker.join();
     }
 }
 
@@ -74,9 +77,14 @@ void ChecksumList::AddItems(const std::vector<std::string>& items) {
     const size_t before = m_rows.size();
     for (const std::string& item : items) {
         if (IsFolder(item)) {
-            AddFolder(item);
+            std::string folder = item;
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            const std::lock_guard lock(m_mutex);
+            m_folders.push_back(std::move(folder));
         } else if (!AddList(item)) {
-            AddFile(item, BaseName(item));
+            AddFile(item, BaseName(item), SizeOf(item));
         }
         if (m_shownItem.empty() && (IsFolder(item) || m_rows.size() > before)) {
             m_shownItem = items.size() == 1 ? item : FolderOf(item);
@@ -91,29 +99,109 @@ void ChecksumList::AddItems(const std::vector<std::string>& items) {
         m_firstNew = m_rows.size();
     }
     StartIfIdle();
-}
-
-void ChecksumList::AddFolder(const std::string& folder) {
-    std::string base = folder;
-    while (base.size() > 1 && base.back() == '/') {
-        base.pop_back();
-    }
-    sums::WalkFolder(base, [&](const sums::WalkEvent& event) {
-        if (event.What != sums::WalkEvent::Kind::File) {
-            return;
+    bool walk = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        walk = !m_folders.empty() && !m_walker.joinable();
+        if (walk) {
+            m_walkerDone = false;
         }
-        const std::string name =
-            event.Path.size() > base.size() + 1 ? event.Path.substr(base.size() + 1) : event.Path;
-        AddFile(event.Path, name);
-    });
+    }
+    if (walk) {
+        m_walkCancelled.store(false);
+        m_walker = std::thread([this] { Walk(); });
+        ShowProgress();
+    }
 }
 
-void ChecksumList::AddFile(const std::string& path, const std::string& name) {
-    ListRow row;
-    row.Name = name;
-    row.Path = path;
-    row.Class = m_fileType;
-    AppendRow(std::move(row));
+namespace {
+
+// Ends a walk from inside its visitor once the user has cancelled.
+struct WalkCancelled {};
+
+// Files found per batch handed to the window's thread.
+constexpr size_t kWalkBatch = 512;
+
+}  // namespace
+
+void ChecksumList::Walk() {
+    std::vector<Walked> found;
+    const auto handOver = [&] {
+        const std::lock_guard lock(m_mutex);
+        if (!m_walkCancelled.load()) {
+            m_walked.insert(m_walked.end(), std::make_move_iterator(found.begin()),
+                            std::make_move_iterator(found.end()));
+        }
+        found.clear();
+    };
+    for (;;) {
+        std::string base;
+        {
+            const std::lock_guard lock(m_mutex);
+            // Folders added after a Cancel wait for the next walker.
+            if (m_folders.empty() || m_walkCancelled.load()) {
+                m_walkerDone = true;
+                return;
+            }
+            base = std::move(m_folders.front());
+            m_folders.pop_front();
+        }
+        try {
+            sums::WalkFolder(base, [&](const sums::WalkEvent& event) {
+                if (m_walkCancelled.load(std::memory_order_relaxed)) {
+                    throw WalkCancelled();
+                }
+                if (event.What != sums::WalkEvent::Kind::File) {
+                    return;
+                }
+                std::string name =
+                    event.Path.size() > base.size() + 1 ? event.Path.substr(base.size() + 1) : event.Path;
+                found.push_back({event.Path, std::move(name), SizeOf(event.Path)});
+                if (found.size() >= kWalkBatch) {
+                    handOver();
+                }
+            });
+        } catch (const WalkCancelled&) {
+        }
+        handOver();
+    }
+}
+
+void ChecksumList::TakeWalkedFiles() {
+    std::vector<Walked> walked;
+    bool done = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        walked.swap(m_walked);
+        done = m_walkerDone;
+    }
+    for (Walked& file : walked) {
+        AddFile(file.Path, file.Name, file.Size);
+    }
+    if (done && m_walker.joinable()) {
+        m_walker.join();
+        AddItems({});  // folders added after the walker found none left
+        if (!Running()) {
+            m_continueRun = false;
+            ShowProgress();
+            ShowSummary();
+        }
+    } else if (!walked.empty()) {
+        StartIfIdle();
+    }
+}
+
+void ChecksumList::AddFile(const std::string& path, const std::string& name, int64_t size) {
+    const size_t first = m_rows.size();
+    for (THashClass cls : m_fileTypes) {
+        ListRow row;
+        row.Name = name;
+        row.Path = path;
+        row.Class = cls;
+        row.Size = size;
+        m_rows.push_back(std::move(row));
+    }
+    Enqueue(first, m_fileTypes.size());
 }
 
 namespace {
@@ -273,14 +361,20 @@ void ChecksumList::AppendRow(ListRow row) {
     Enqueue(m_rows.size() - 1);
 }
 
-void ChecksumList::Enqueue(size_t index) {
-    ListRow& row = m_rows[index];
+void ChecksumList::Enqueue(size_t first, size_t count) {
+    const ListRow& row = m_rows[first];
     Job job;
-    job.Row = index;
-    job.Generation = ++row.Generation;
+    job.Row = first;
+    job.Count = count;
+    job.Bytes = std::max<int64_t>(row.Size, 0);
+    // Unique over all rows, so that a result for a row that has since been made anew at the same
+    // index is never taken for its own.
+    job.Generation = ++m_generations;
     job.Path = row.Path;
-    if (row.Class != nullptr) {
-        job.Classes.push_back(row.Class);
+    if (count > 1 || row.Class != nullptr) {
+        for (size_t i = first; i < first + count; ++i) {
+            job.Classes.push_back(m_rows[i].Class);
+        }
     } else {
         job.Classes = sums::SearchedTypesFor(row.Expected.size());
     }
@@ -289,13 +383,25 @@ void ChecksumList::Enqueue(size_t index) {
             job.Expected.push_back(sums::DigestOfListHex(cls, row.Expected));
         }
     }
-    row.Result = RowResult::Waiting;
-    row.Computed.clear();
-    row.Error = 0;
+    for (size_t i = first; i < first + count; ++i) {
+        m_rows[i].Generation = job.Generation;
+        m_rows[i].Result = RowResult::Waiting;
+        m_rows[i].Computed.clear();
+        m_rows[i].Error = 0;
+    }
     const std::lock_guard lock(m_mutex);
+    m_filesInRun += count;
+    m_bytesInRun += job.Bytes;
     m_jobs.push_back(std::move(job));
-    ++m_filesInRun;
-    m_bytesInRun += std::max<int64_t>(row.Size, 0);
+}
+
+size_t ChecksumList::RowsOfFile(size_t first) const {
+    size_t last = first + 1;
+    while (last < m_rows.size() && m_rows[last].Expected.empty() && m_rows[last].Path == m_rows[first].Path &&
+           m_rows[last].Name == m_rows[first].Name) {
+        ++last;
+    }
+    return last - first;
 }
 
 void ChecksumList::StartIfIdle() {
@@ -309,53 +415,90 @@ void ChecksumList::StartIfIdle() {
         if (m_jobs.empty()) {
             return;
         }
-        m_filesInRun = m_jobs.size();
-        m_bytesInRun = 0;
-        for (const Job& job : m_jobs) {
-            m_bytesInRun += std::max<int64_t>(m_rows[job.Row].Size, 0);
+        // Hashing that caught up with a walk goes on as the same run: the figures keep counting.
+        if (!m_continueRun) {
+            m_filesInRun = 0;
+            m_bytesInRun = 0;
+            for (const Job& job : m_jobs) {
+                m_filesInRun += job.Count;
+                m_bytesInRun += job.Bytes;
+            }
         }
         m_workerDone = false;
     }
-    m_filesDone = 0;
+    if (m_continueRun) {
+        m_bytesBeforeRun += m_bytesDone.load();
+    } else {
+        m_filesDone = 0;
+        m_bytesBeforeRun = 0;
+        m_wasCancelled = false;
+        m_runStart = std::chrono::steady_clock::now();
+    }
+    m_continueRun = false;
     m_cancelled.store(false);
-    m_wasCancelled = false;
     m_bytesDone.store(0);
-    m_runStart = std::chrono::steady_clock::now();
     m_worker = std::thread([this] { Work(); });
     ShowProgress();
 }
 
-void ChecksumList::SetFileType(THashClass cls) {
-    if (cls == nullptr || cls == m_fileType) {
+void ChecksumList::SetFileTypes(std::vector<THashClass> types) {
+    std::erase(types, nullptr);
+    if (types.empty() || types == m_fileTypes) {
         return;
     }
-    m_fileType = cls;
-    // Rows waiting for the hasher are taken back and queued anew with the type; a row already
-    // being hashed with the old type sends a result that Poll drops.
+    m_fileTypes = std::move(types);
+    // Rows waiting for the hasher are taken back; a file already being hashed with the old types
+    // sends results that Poll drops, as their generation is given to no row again.
     {
         const std::lock_guard lock(m_mutex);
-        const auto before = m_jobs.size();
         std::erase_if(m_jobs, [this](const Job& job) {
             const bool again = m_rows[job.Row].Expected.empty();
             if (again) {
-                m_bytesInRun -= std::max<int64_t>(m_rows[job.Row].Size, 0);
+                m_bytesInRun -= job.Bytes;
+                m_filesInRun -= job.Count;
             }
             return again;
         });
-        m_filesInRun -= before - m_jobs.size();
     }
-    bool any = false;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].Expected.empty()) {
-            m_rows[i].Class = cls;
-            Enqueue(i);
-            any = true;
+    // The files without a list are made anew with a row for each type, where they stood.
+    std::vector<ListRow> rows;
+    std::vector<std::pair<size_t, size_t>> files;  // first row and count of each file to hash
+    for (size_t i = 0; i < m_rows.size();) {
+        if (!m_rows[i].Expected.empty()) {
+            rows.push_back(std::move(m_rows[i]));
+            ++i;
+            continue;
         }
+        const size_t count = RowsOfFile(i);
+        files.emplace_back(rows.size(), m_fileTypes.size());
+        for (THashClass cls : m_fileTypes) {
+            ListRow row;
+            row.Name = m_rows[i].Name;
+            row.Path = m_rows[i].Path;
+            row.Class = cls;
+            row.Size = m_rows[i].Size;
+            rows.push_back(std::move(row));
+        }
+        i += count;
     }
-    if (any) {
+    if (files.empty()) {
+        return;
+    }
+    m_rows = std::move(rows);
+    for (const auto& [first, count] : files) {
+        Enqueue(first, count);
+    }
+    // The port knows the rows up to m_firstNew.
+    if (m_firstNew == m_rows.size()) {
         m_port.RowsChanged(0, m_rows.size() - 1);
-        StartIfIdle();
+    } else {
+        if (m_firstNew > 0) {
+            m_port.RowsRemoved(0, m_firstNew);
+        }
+        m_port.RowsInserted(0, m_rows.size());
     }
+    m_firstNew = m_rows.size();
+    StartIfIdle();
 }
 
 }  // namespace quandrel

@@ -81,8 +81,6 @@ std::string DurationText(double seconds) {
     return text;
 }
 
-// The name a saved list writes for path: relative to the list's folder when the file lies below
-// it, the whole path otherwise.
 }  // namespace
 
 void ChecksumList::Work() {
@@ -103,30 +101,38 @@ void ChecksumList::Work() {
     const auto deliver = [&](sums::HashOutcome&& outcome) {
         Job job = std::move(submitted.front());
         submitted.pop_front();
-        Report report = Note(job.Row, job.Generation, RowResult::Computed);
-        if (outcome.Error != 0) {
-            report.Result = ResultOfError(outcome.Error);
-            report.Error = outcome.Error;
-        } else if (job.Expected.empty()) {
-            report.Class = job.Classes.front();
-            report.Computed = sums::ListHex(report.Class, outcome.Digests.front());
-        } else {
-            report.Result = RowResult::Failed;
-            for (size_t i = 0; i < job.Classes.size(); ++i) {
-                if (!outcome.Digests[i].empty() && outcome.Digests[i] == job.Expected[i]) {
-                    report.Result = RowResult::Ok;
-                    report.Class = job.Classes[i];
-                    report.Computed = sums::ListHex(job.Classes[i], outcome.Digests[i]);
-                    break;
-                }
-            }
-            if (report.Result == RowResult::Failed && job.Classes.size() == 1) {
-                report.Class = job.Classes.front();
-                report.Computed = sums::ListHex(report.Class, outcome.Digests.front());
-            }
-        }
         if (live != nullptr) {
             m_bytesDone.store(bytesBase + live->BytesDone());
+        }
+        if (outcome.Error != 0) {
+            const std::lock_guard lock(m_mutex);
+            NoteAll(job, ResultOfError(outcome.Error), outcome.Error, m_reports);
+            return;
+        }
+        if (job.Expected.empty()) {
+            // A file without a list: its rows of the chosen types, from one read.
+            const std::lock_guard lock(m_mutex);
+            NoteAll(job, RowResult::Computed, 0, m_reports);
+            for (size_t i = 0; i < job.Count; ++i) {
+                Report& report = m_reports[m_reports.size() - job.Count + i];
+                report.Class = job.Classes[i];
+                report.Computed = sums::ListHex(job.Classes[i], outcome.Digests[i]);
+            }
+            return;
+        }
+        Report report = Note(job.Row, job.Generation, RowResult::Failed);
+        report.Bytes = job.Bytes;
+        for (size_t i = 0; i < job.Classes.size(); ++i) {
+            if (!outcome.Digests[i].empty() && outcome.Digests[i] == job.Expected[i]) {
+                report.Result = RowResult::Ok;
+                report.Class = job.Classes[i];
+                report.Computed = sums::ListHex(job.Classes[i], outcome.Digests[i]);
+                break;
+            }
+        }
+        if (report.Result == RowResult::Failed && job.Classes.size() == 1) {
+            report.Class = job.Classes.front();
+            report.Computed = sums::ListHex(report.Class, outcome.Digests.front());
         }
         const std::lock_guard lock(m_mutex);
         m_reports.push_back(std::move(report));
@@ -146,7 +152,7 @@ void ChecksumList::Work() {
                 }
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
-                m_reports.push_back(Note(job.Row, job.Generation, RowResult::Busy));
+                NoteAll(job, RowResult::Busy, 0, m_reports);
             }
             sums::HashJob hashJob;
             hashJob.Path = job.Path;
@@ -154,7 +160,8 @@ void ChecksumList::Work() {
             hashJob.RegularOnly = true;
             // A line without a type, searched among digests of 128 bits or more, ends at the first
             // match: another type could match as well only if two such functions gave the same digest.
-            if (job.Classes.size() > 1 && job.Classes.front()->DigestSize >= kStrongDigestBytes) {
+            if (job.Classes.size() > 1 && !job.Expected.empty() &&
+                job.Classes.front()->DigestSize >= kStrongDigestBytes) {
                 hashJob.Until = [expected = job.Expected](size_t index, const ByteString& digest) {
                     return digest == expected[index];
                 };
@@ -175,6 +182,7 @@ void ChecksumList::Work() {
 }
 
 void ChecksumList::Poll() {
+    TakeWalkedFiles();
     std::vector<Report> reports;
     bool done = false;
     {
@@ -191,9 +199,9 @@ void ChecksumList::Poll() {
     for (Report& report : reports) {
         if (report.Row >= m_rows.size() || m_rows[report.Row].Generation != report.Generation) {
             // A row queued again since: its older hashing counts no more in the run.
-            if (report.Result != RowResult::Busy && report.Row < m_rows.size()) {
+            if (report.Result != RowResult::Busy) {
                 m_filesInRun -= std::min<size_t>(m_filesInRun, 1);
-                m_bytesInRun -= std::min(m_bytesInRun, std::max<int64_t>(m_rows[report.Row].Size, 0));
+                m_bytesInRun -= std::min(m_bytesInRun, report.Bytes);
             }
             continue;
         }
@@ -215,12 +223,16 @@ void ChecksumList::Poll() {
     }
     if (done && m_worker.joinable()) {
         m_worker.join();
+        // Hashing that caught up with a walk still going waits for its next files.
+        m_continueRun = m_walker.joinable();
         ShowProgress();
-        ShowSummary();
+        if (!m_continueRun) {
+            ShowSummary();
+        }
         StartIfIdle();  // rows added after the thread found none left
         return;
     }
-    if (m_worker.joinable()) {
+    if (Running()) {
         ShowProgress();
     }
 }
@@ -231,7 +243,7 @@ void ChecksumList::WaitForRun() {
     // Poll ends a finished run and starts the next one for rows added meanwhile.
     for (;;) {
         Poll();
-        if (!m_worker.joinable()) {
+        if (!Running()) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -239,6 +251,14 @@ void ChecksumList::WaitForRun() {
 }
 
 void ChecksumList::Cancel() {
+    if (m_walker.joinable()) {
+        // The walk ends at the next file it finds; what it found and no row holds yet is dropped.
+        m_walkCancelled.store(true);
+        m_wasCancelled = true;
+        const std::lock_guard lock(m_mutex);
+        m_folders.clear();
+        m_walked.clear();
+    }
     if (!m_worker.joinable()) {
         return;
     }
@@ -250,18 +270,18 @@ void ChecksumList::Cancel() {
         const std::lock_guard lock(m_mutex);
         left.swap(m_jobs);
         for (const Job& job : left) {
-            m_reports.push_back(Note(job.Row, job.Generation, RowResult::NotChecked, ECANCELED));
+            NoteAll(job, RowResult::NotChecked, ECANCELED, m_reports);
         }
     }
 }
 
 void ChecksumList::ShowProgress() {
     ListProgress progress;
-    progress.Running = m_worker.joinable();
+    progress.Running = Running();
     progress.FilesDone = m_filesDone;
     progress.FilesTotal = m_filesInRun;
     progress.BytesTotal = m_bytesInRun;
-    progress.BytesDone = std::min(m_bytesDone.load(), m_bytesInRun);
+    progress.BytesDone = std::min(m_bytesBeforeRun + m_bytesDone.load(), m_bytesInRun);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_runStart).count();
     if (seconds > 0.0) {

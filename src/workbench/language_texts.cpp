@@ -383,10 +383,13 @@ constexpr std::array<MessageText, static_cast<size_t>(MessageId::Count)> kMessag
 }};
 
 const std::array<LanguageText, 19> kListWindowTexts = {{
-    {"Label_Typ", "caption", "Typ für Dateien ohne Liste:", "Type for files without a list:"},
+    {"Label_Typ", "caption", "Typen für Dateien ohne Liste:", "Types for files without a list:"},
     {"ComboBox_Typ", "hint",
-     "Mit diesem Checksummen-Verfahren werden Dateien berechnet, für die keine Liste eine Checksumme nennt.",
-     "The checksum type of the files that no list gives a checksum for."},
+     "Mit diesen Checksummen-Verfahren werden Dateien berechnet, für die keine Liste eine Checksumme "
+     "nennt: eine Zeile je Datei und Verfahren. In der geöffneten Liste wählt die Leertaste oder das "
+     "Kästchen weitere Verfahren hinzu.",
+     "The checksum types of the files that no list gives a checksum for: a row per file and type. In "
+     "the open list, Space or the check box adds or removes a type."},
     {"Button_ListePruefen", "caption", "Mit &Liste prüfen …", "Verify with &list …"},
     {"Button_ListePruefen", "hint",
      "Lädt eine Checksummenliste (SHA256SUMS, *.md5, …) und prüft jede Datei, die sie nennt (Strg+L).",

@@ -5,6 +5,7 @@
 #include "window/list_window.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 
 #include "hash/hash_types.h"
 #include "signatures/throwaway_keys.h"
+#include "sums/list_types.h"
 #include "window/list_table_model.h"
 #include "window_fixture.h"
 
@@ -72,9 +74,10 @@ struct Closer {
     }
 };
 
-// Waits until the list's run has ended, the window's timer showing the results.
+// Waits until the list's run has ended, the window's timer showing the results (a bound for a
+// loaded sanitizer build, not a goal).
 bool WaitForRows(TListForm& window) {
-    for (int i = 0; i < 500 && window.List().Running(); ++i) {
+    for (int i = 0; i < 3000 && window.List().Running(); ++i) {
         QTest::qWait(10);
     }
     QTest::qWait(150);  // one more poll of the window's timer
@@ -279,6 +282,76 @@ private slots:
         }
         QCOMPARE(WEXITSTATUS(::pclose(pipe)), 0);
         QCOMPARE(output, QByteArray("b c.txt: OK\nd.bin: OK\nsub/a.txt: OK\n"));
+    }
+
+    void severalTypesChosenByKeyboardGiveARowEachAndATaggedList() {
+        Closer closer;
+        WindowFixture fixture;
+        fixture.form.show();
+        QDir(fixture.folder.path()).mkpath(QStringLiteral("data"));
+        fixture.WriteFile("data/a.txt", "abc");
+        fixture.WriteFile("data/b.txt", "");
+        QVERIFY(DropPaths(&fixture.form, {fixture.Path("data")}));
+        TListForm& window = *ListWindows().at(0);
+        QAbstractItemModelTester tester(window.Table_Liste->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(WaitForRows(window));
+        QCOMPARE(window.Table_Liste->model()->rowCount(), 2);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // Ctrl+T, open the list, go to MD5, Space checks it, Enter closes the list and keeps both.
+        QTest::keyClick(window.Table_Liste, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(window.ComboBox_Typ->hasFocus());
+        window.ComboBox_Typ->showPopup();
+        QAbstractItemView* types = window.ComboBox_Typ->view();
+        const int md5 = window.ComboBox_Typ->findText(QStringLiteral("MD5"));
+        QVERIFY(md5 >= 0);
+        types->setCurrentIndex(types->model()->index(md5, 0));
+        QTest::keyClick(types, Qt::Key_Space);
+        QVERIFY(types->isVisible());  // the list stays open for more types
+        QTest::keyClick(types, Qt::Key_Return);
+        QVERIFY(!types->isVisible());
+        QCOMPARE(window.List().FileTypes(),
+                 (std::vector<THashClass>{sums::ClassOfTypeName("SHA256"), sums::ClassOfTypeName("MD5")}));
+        QVERIFY(WaitForRows(window));
+        QCOMPARE(window.Table_Liste->model()->rowCount(), 4);
+        QCOMPARE(Cell(window, 0, ListTableModel::Name), QStringLiteral("a.txt"));
+        QCOMPARE(Cell(window, 1, ListTableModel::Name), QStringLiteral("a.txt"));
+        QCOMPARE(Cell(window, 1, ListTableModel::Type), QStringLiteral("MD5"));
+        QCOMPARE(Cell(window, 1, ListTableModel::Computed),
+                 QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+        QCOMPARE(Cell(window, 2, ListTableModel::Computed),
+                 QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+
+        // Ctrl+C copies the chosen row's own type's checksum.
+        window.Table_Liste->setFocus();
+        window.Table_Liste->selectRow(3);
+        QTest::keyClick(window.Table_Liste, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+
+        // Saved as a list, the two types are tagged; each type's program checks its lines.
+        fixture.runner.fileDialogs.push_back([&](QFileDialog& dialog) {
+            [&] { QCOMPARE(dialog.selectedFiles().value(0), fixture.Path("data/CHECKSUMS")); }();
+            return true;
+        });
+        // (The offscreen platform leaves the closed type list the active window, so the window's
+        // own shortcuts would not fire here; Ctrl+S is tried in savedListVerifiesWithSha256sum.)
+        window.Button_Speichern->click();
+        QCOMPARE(fixture.runner.fileDialogsShown, 1);
+        for (const auto& [tool, tag] : {std::pair{"sha256sum", "SHA256"}, std::pair{"md5sum", "MD5"}}) {
+            const QString command = QStringLiteral("cd '%1' && grep '^%2 ' CHECKSUMS | %3 -c")
+                                        .arg(fixture.Path("data"), QLatin1String(tag), QLatin1String(tool));
+            FILE* pipe = ::popen(command.toLocal8Bit().constData(), "r");
+            QByteArray output;
+            char buffer[1024];
+            size_t read = 0;
+            while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+                output.append(buffer, static_cast<qsizetype>(read));
+            }
+            QCOMPARE(WEXITSTATUS(::pclose(pipe)), 0);
+            QCOMPARE(output, QByteArray("a.txt: OK\nb.txt: OK\n"));
+        }
     }
 
     void theListWindowSpeaksGerman() {

@@ -38,6 +38,7 @@ public:
         EXPECT_EQ(first, Rows);
         Rows += count;
         ++Batches;
+        ++Insertions;
     }
     void RowsRemoved(size_t first, size_t count) override {
         EXPECT_LE(first + count, Rows);
@@ -89,6 +90,7 @@ public:
     std::map<std::string, std::string> Texts;
     size_t Rows = 0;
     size_t Batches = 0;
+    size_t Insertions = 0;
     std::vector<ListProgress> Progress;
     std::string ProgressText;
     std::string Status;
@@ -448,6 +450,226 @@ TEST(ChecksumList, AnotherTypeHashesTheFilesWithoutAListAgain) {
     EXPECT_EQ(sums.Rows()[1].Computed.size(), 128u);
     EXPECT_EQ(sums.Rows().back().Computed.size(), 128u);
     EXPECT_EQ(sums.Rows()[0].Computed, kAbc) << "the list's row keeps its type";
+}
+
+// SHA-256 and MD5 together: one row per file and type, the list's rows untouched.
+TEST(ChecksumList, SeveralTypesGiveARowPerFileAndType) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/data");
+    folder.Write("data/listed.txt", "abc");
+    const std::string list = folder.Write("data/SHA256SUMS", std::string(kAbc) + "  listed.txt\n");
+    const std::string a = folder.Write("data/a.txt", "abc");
+    const std::string b = folder.Write("data/b.txt", "");
+    const THashClass sha256 = sums::ClassOfTypeName("SHA256");
+    const THashClass md5 = sums::ClassOfTypeName("MD5");
+    ScriptedListPort port;
+    ChecksumList sums(port, false);
+    sums.AddItems({a, list, b});
+    sums.WaitForRun();
+    ASSERT_EQ(sums.Rows().size(), 3u);
+
+    sums.SetFileTypes({sha256, md5});
+    EXPECT_EQ(sums.FileTypes(), (std::vector<THashClass>{sha256, md5}));
+    sums.WaitForRun();
+    struct Expected {
+        const char* Name;
+        THashClass Class;
+        const char* Computed;
+        RowResult Result;
+    };
+    const Expected expected[] = {
+        {"a.txt", sha256, kAbc, RowResult::Computed},
+        {"a.txt", md5, "900150983cd24fb0d6963f7d28e17f72", RowResult::Computed},
+        {"listed.txt", sha256, kAbc, RowResult::Ok},
+        {"b.txt", sha256, kEmpty, RowResult::Computed},
+        {"b.txt", md5, "d41d8cd98f00b204e9800998ecf8427e", RowResult::Computed},
+    };
+    ASSERT_EQ(sums.Rows().size(), std::size(expected));
+    EXPECT_EQ(port.Rows, sums.Rows().size()) << "the port was told of every row";
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ListRow& row = sums.Rows()[i];
+        EXPECT_EQ(row.Name, expected[i].Name) << i;
+        EXPECT_EQ(row.Class, expected[i].Class) << i;
+        EXPECT_EQ(row.Computed, expected[i].Computed) << i;
+        EXPECT_EQ(row.Result, expected[i].Result) << i;
+    }
+    // Each file counts its bytes once, though it gave two rows.
+    EXPECT_EQ(port.Progress.back().BytesTotal, 3);
+    EXPECT_EQ(port.Progress.back().FilesDone, 4u);
+
+    // The actions work on the row's own type.
+    sums.CopyChecksum(1);
+    EXPECT_EQ(port.Copied, "900150983cd24fb0d6963f7d28e17f72");
+    sums.OpenInMainWindow(1);
+    EXPECT_EQ(port.Opened,
+              (std::vector<std::string>{a, HashTypeName(md5), "900150983CD24FB0D6963F7D28E17F72"}));
+
+    // Files added now get both rows; an empty choice changes nothing; one type gives one row again.
+    sums.AddItems({folder.Write("data/c.txt", "message digest")});
+    sums.WaitForRun();
+    ASSERT_EQ(sums.Rows().size(), 7u);
+    EXPECT_EQ(sums.Rows()[6].Computed, "f96b697d7cb7938d525a2f31aaf161d0");
+    sums.SetFileTypes({});
+    EXPECT_EQ(sums.Rows().size(), 7u);
+    sums.SetFileTypes({md5});
+    sums.WaitForRun();
+    ASSERT_EQ(sums.Rows().size(), 4u);
+    EXPECT_EQ(port.Rows, 4u);
+    EXPECT_EQ(sums.Rows()[0].Computed, "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(sums.Rows()[1].Result, RowResult::Ok);
+    EXPECT_EQ(sums.Rows()[3].Name, "c.txt");
+}
+
+// A list of two types is written with BSD tags, and each type's program says OK for its lines.
+TEST(ChecksumList, ASavedListOfTwoTypesVerifiesWithEachTypesProgram) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/data/sub");
+    folder.Write("data/a.txt", "abc");
+    folder.Write("data/sub/b c.txt", "");
+    ScriptedListPort port;
+    ChecksumList list(port, false);
+    list.SetFileTypes({sums::ClassOfTypeName("SHA256"), sums::ClassOfTypeName("MD5")});
+    list.AddItems({folder.Path() + "/data"});
+    list.WaitForRun();
+    ASSERT_EQ(list.Rows().size(), 4u);
+
+    port.SaveAs = folder.Path() + "/data/CHECKSUMS";
+    port.SaveFilter = 1;  // GNU lines asked for: two types need tags all the same
+    ASSERT_TRUE(list.SaveList());
+    EXPECT_EQ(port.SaveDialogs.back().FileName, folder.Path() + "/data/CHECKSUMS");
+    const std::string in = "cd '" + folder.Path() + "/data' && ";
+    const struct {
+        std::string Command;
+        std::string Output;
+    } checks[] = {
+        {in + "grep '^SHA256 ' CHECKSUMS | sha256sum -c", "a.txt: OK\nsub/b c.txt: OK\n"},
+        {in + "grep '^MD5 ' CHECKSUMS | md5sum -c", "a.txt: OK\nsub/b c.txt: OK\n"},
+        {in + "cksum -c CHECKSUMS", "a.txt: OK\na.txt: OK\nsub/b c.txt: OK\nsub/b c.txt: OK\n"},
+    };
+    for (const auto& check : checks) {
+        const auto [output, status] = RunCommand(check.Command);
+        EXPECT_EQ(status, 0) << check.Command << "\n" << output;
+        EXPECT_EQ(output, check.Output) << check.Command;
+    }
+    ScriptedListPort again;
+    ChecksumList reread(again, false);
+    reread.AddItems({port.SaveAs});
+    reread.WaitForRun();
+    EXPECT_EQ(Results(reread), (std::vector<RowResult>(4, RowResult::Ok)));
+}
+
+// Types changed while files are read, and Cancel: every row of a file ends with its own type's
+// checksum or says "not checked", and the run's figures count each file once.
+TEST(ChecksumList, TypesChangedOrCancelledWhileHashingLeaveNoStaleRow) {
+    TempFolder folder;
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i) {
+        files.push_back(
+            folder.Write("f" + std::to_string(i), std::string(200000, static_cast<char>('a' + i % 7))));
+    }
+    const THashClass sha1 = sums::ClassOfTypeName("SHA1");
+    const THashClass sha512 = sums::ClassOfTypeName("SHA512");
+    const THashClass md5 = sums::ClassOfTypeName("MD5");
+    ScriptedListPort port;
+    ChecksumList list(port, false);
+    list.AddItems(files);
+    list.SetFileTypes({sha1, sha512});
+    list.SetFileTypes({md5, sha1, sha512});
+    list.WaitForRun();
+    ASSERT_EQ(list.Rows().size(), 120u);
+    EXPECT_EQ(port.Rows, 120u);
+    const ListProgress& last = port.Progress.back();
+    EXPECT_EQ(last.FilesDone, last.FilesTotal);
+    EXPECT_EQ(last.BytesDone, last.BytesTotal);
+    EXPECT_EQ(last.BytesTotal, 40 * 200000);
+    const size_t widths[] = {32, 40, 128};
+    for (size_t i = 0; i < list.Rows().size(); ++i) {
+        EXPECT_EQ(list.Rows()[i].Result, RowResult::Computed) << i;
+        EXPECT_EQ(list.Rows()[i].Computed.size(), widths[i % 3]) << i;
+        EXPECT_EQ(list.Rows()[i].Name, "f" + std::to_string(i / 3)) << i;
+    }
+
+    list.SetFileTypes({sums::ClassOfTypeName("Snefru-256"), sha1});
+    list.Cancel();
+    list.WaitForRun();
+    ASSERT_EQ(list.Rows().size(), 80u);
+    for (size_t i = 0; i < list.Rows().size(); i += 2) {
+        const ListRow& first = list.Rows()[i];
+        const ListRow& second = list.Rows()[i + 1];
+        EXPECT_EQ(first.Result, second.Result) << "one read gives both rows of a file: " << i;
+        if (first.Result == RowResult::NotChecked) {
+            EXPECT_TRUE(first.Computed.empty() && second.Computed.empty()) << i;
+        } else {
+            EXPECT_EQ(first.Result, RowResult::Computed) << i;
+            EXPECT_EQ(first.Computed.size(), 64u) << i;
+            EXPECT_EQ(second.Computed.size(), 40u) << i;
+        }
+    }
+}
+
+// A folder is walked off the window's thread: AddItems returns before its files are rows, they
+// come in batches as Poll takes them, and Cancel ends the walk with no row for what was not reached.
+TEST(ChecksumList, AFolderIsWalkedInBatchesAndCancelEndsTheWalk) {
+    TempFolder folder;
+    constexpr size_t kFiles = 10000;
+    std::filesystem::create_directories(folder.Path() + "/many/sub");
+    for (size_t i = 0; i < kFiles; ++i) {
+        std::FILE* file = std::fopen(
+            (folder.Path() + (i % 2 ? "/many/f" : "/many/sub/f") + std::to_string(i)).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("abc", file);
+        std::fclose(file);
+    }
+    ScriptedListPort port;
+    {
+        ChecksumList list(port, false);
+        list.AddItems({folder.Path() + "/many"});
+        EXPECT_TRUE(list.Rows().empty()) << "no file is read on the caller's thread";
+        EXPECT_TRUE(list.Running());
+        EXPECT_EQ(port.Title, folder.Path() + "/many – Quandrel checksum list");
+        // Cancelled before Poll made a row: the walk ends and leaves none.
+        list.Cancel();
+        list.WaitForRun();
+        EXPECT_TRUE(list.Rows().empty());
+        EXPECT_FALSE(list.Running());
+        EXPECT_FALSE(port.Progress.back().Running);
+
+        // Walked again to its end, every file is a row, handed to the port in batches.
+        list.AddItems({folder.Path() + "/many"});
+        list.WaitForRun();
+        ASSERT_EQ(list.Rows().size(), kFiles);
+        EXPECT_EQ(port.Rows, kFiles);
+        EXPECT_GT(port.Insertions, 1u);
+        // Hashing that caught up with the walk went on as one run.
+        const ListProgress& last = port.Progress.back();
+        EXPECT_FALSE(last.Running);
+        EXPECT_EQ(last.FilesDone, kFiles);
+        EXPECT_EQ(last.FilesTotal, kFiles);
+        EXPECT_EQ(last.BytesDone, int64_t{3} * static_cast<int64_t>(kFiles));
+        EXPECT_EQ(last.BytesTotal, int64_t{3} * static_cast<int64_t>(kFiles));
+        EXPECT_EQ(port.Status, "0 OK, 0 FAILED, 0 missing, 0 unreadable, 10000 computed.");
+        for (const ListRow& row : list.Rows()) {
+            ASSERT_EQ(row.Computed, kAbc) << row.Name;
+        }
+    }
+    // Cancelled after some batches: every row is either done or not checked, none half-way.
+    ScriptedListPort later;
+    ChecksumList list(later, false);
+    list.AddItems({folder.Path() + "/many"});
+    while (list.Rows().empty() && list.Running()) {
+        list.Poll();
+    }
+    list.Cancel();
+    list.WaitForRun();
+    EXPECT_EQ(later.Rows, list.Rows().size());
+    for (const ListRow& row : list.Rows()) {
+        if (row.Result == RowResult::NotChecked) {
+            ASSERT_TRUE(row.Computed.empty()) << row.Name;
+        } else {
+            ASSERT_EQ(row.Result, RowResult::Computed) << row.Name;
+            ASSERT_EQ(row.Computed, kAbc) << row.Name;
+        }
+    }
 }
 
 TEST(ChecksumList, RowActions) {
