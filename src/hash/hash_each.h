@@ -21,7 +21,8 @@ using EachProgress = std::function<void(int64_t current, int64_t maximal)>;
 // Reads size bytes of the stream from its position once (less when the stream ends early) and
 // returns the raw digest of each class, in the order given. The calling thread reads, and hashes
 // while it would wait; the hashing is offered to `threads` - 1 engine threads, each free thread
-// taking on the type furthest behind.
+// taking on the type furthest behind. A stream that reads at offsets is read by every thread, each
+// free one reading the next chunk while there is room for it, and its position stays where it was.
 std::vector<ByteString> HashStreamWithEach(TStream& stream, int64_t size, std::span<const THashClass> classes,
                                            int threads, const EachProgress& progress);
 

@@ -15,7 +15,8 @@ namespace {
 class DescriptorStream : public TStream {
 public:
     // A regular file may be read at offsets, by two threads at once.
-    DescriptorStream(int fd, bool owned, bool regular) : m_fd(fd), m_owned(owned), m_regular(regular) {}
+    DescriptorStream(int fd, bool owned, bool regular)
+        : m_fd(fd), m_owned(owned), m_regular(regular), m_position(owned ? 0 : -1) {}
     ~DescriptorStream() override {
         if (m_owned) {
             ::close(m_fd);
@@ -25,11 +26,14 @@ public:
         struct stat st {};
         return ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
     }
-    void SeekToStart() override { ::lseek(m_fd, 0, SEEK_SET); }
+    void SeekToStart() override { m_position = ::lseek(m_fd, 0, SEEK_SET) == 0 ? 0 : -1; }
     int64_t Read(uint8_t* buffer, int64_t count) override {
         for (;;) {
             const ssize_t n = ::read(m_fd, buffer, static_cast<size_t>(count));
             if (n >= 0) {
+                if (m_position >= 0) {
+                    m_position += n;
+                }
                 return n;
             }
             if (errno != EINTR) {
@@ -39,7 +43,14 @@ public:
     }
 
     bool ReadsAtOffsets() const override { return m_regular; }
-    int64_t Position() override { return std::max<int64_t>(::lseek(m_fd, 0, SEEK_CUR), 0); }
+    // Kept here, so that a file costs no call to ask: only Read moves it. A descriptor given open
+    // (standard input) may stand anywhere, so it is asked once.
+    int64_t Position() override {
+        if (m_position < 0) {
+            m_position = ::lseek(m_fd, 0, SEEK_CUR);
+        }
+        return std::max<int64_t>(m_position, 0);
+    }
     int64_t ReadAt(uint8_t* buffer, int64_t count, int64_t offset) override {
         for (;;) {
             const ssize_t n = ::pread(m_fd, buffer, static_cast<size_t>(count), offset);
@@ -56,6 +67,7 @@ private:
     int m_fd;
     bool m_owned;
     bool m_regular;
+    int64_t m_position;  // where Read reads next; -1 until known
 };
 
 }  // namespace

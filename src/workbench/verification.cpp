@@ -145,23 +145,30 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
     }
     // A match ends the search unless it is a published type whose twin, earlier in the list and
     // with the same digest, has not been hashed yet: the twin is the type the search reports.
+    // A match that waits for its twin ends the search once the twin is through.
     std::vector<bool> done(classes.size());
+    std::vector<bool> matched(classes.size());
     for (size_t c = 0; c < classes.size(); ++c) {
         done[c] = digests[c].has_value();
     }
     const auto endsAt = [&](size_t c, const ByteString& digest) {
         done[c] = true;
-        if (!matches(digest)) {
-            return false;
+        matched[c] = matches(digest);
+        for (size_t m = 0; m < classes.size(); ++m) {
+            if (matched[m]) {
+                const auto twin = std::find(classes.begin(), classes.end(), HistoricTwinOf(classes[m]));
+                if (twin == classes.end() || done[static_cast<size_t>(twin - classes.begin())]) {
+                    return true;
+                }
+            }
         }
-        const auto twin = std::find(classes.begin(), classes.end(), HistoricTwinOf(classes[c]));
-        return twin == classes.end() || done[static_cast<size_t>(twin - classes.begin())];
+        return false;
     };
-    bool matched = false;
+    bool ended = false;
     for (size_t c = 0; c < classes.size(); ++c) {
-        matched = matched || (onlyStrongCandidates && digests[c] && endsAt(c, *digests[c]));
+        ended = ended || (onlyStrongCandidates && digests[c] && endsAt(c, *digests[c]));
     }
-    if (!matched && !unknown.empty()) {
+    if (!ended && !unknown.empty()) {
         const auto endsSearch = [&](size_t index, const ByteString& digest) {
             return endsAt(unknownAt[index], digest);
         };

@@ -37,6 +37,26 @@ TEST(SumsReading, FilesWithoutASizeAreReadWholeAsCoreutilsReadsThem) {
     }
 }
 
+// Standard input given as a regular file that has been read from already: the digest is of the
+// bytes from where it stands, small or read in large chunks at offsets.
+TEST(SumsReading, StandardInputIsReadFromWhereItStands) {
+    ProgramFolder folder;
+    std::string content;
+    for (int64_t i = 0; content.size() < (3u << 20) + 17; ++i) {
+        content += std::to_string(i * 7919) + "\n";
+    }
+    for (const size_t size : {size_t{40}, content.size()}) {
+        SCOPED_TRACE(size);
+        const std::string input = folder.Write("input.bin", content.substr(0, size));
+        const std::string skipFive = "dd bs=5 count=1 of=/dev/null status=none; exec \"$0\" \"$@\"";
+        const ProgramRun ours =
+            RunProcess({"sh", "-c", skipFive, QUANDREL_PROGRAM, "-a", "sha256", "-"}, "", input);
+        const ProgramRun peer = RunProcess({"sh", "-c", skipFive, "sha256sum", "-"}, "", input);
+        EXPECT_EQ(ours.Status, 0) << ours.Errors;
+        EXPECT_EQ(ours.Output, peer.Output);
+    }
+}
+
 class SumsSignalled : public testing::Test {
 protected:
     SumsSignalled() {

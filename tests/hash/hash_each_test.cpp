@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -44,28 +45,35 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
         {0, 0, every, 2},
         {1, 1, every, 1},
         {4097, 4097, every, 3},
-        {MiB + 1, MiB + 1, every, 2},               // a 1-byte piece behind a whole chunk
-        {5 * MiB + 4095, 5 * MiB + 4095, some, 2},  // every chunk buffer taken more than once
-        {2 * MiB + 5, 3 * MiB, some, 2},            // the file shrank: the digest of what was read
-        {100000, 50001, some, 2},                   // only the size given is read
-        {3 * MiB, 3 * MiB, {}, 2},                  // no type at all still reads to the end
+        {MiB + 1, MiB + 1, every, 2},  // a 1-byte piece behind a whole chunk
+        {5 * MiB + 4095, 5 * MiB + 4095, some, 2},
+        {17 * MiB + 4095, 17 * MiB + 4095, some, 2},  // every chunk buffer taken more than once
+        {17 * MiB + 1, 17 * MiB + 1, some, 16},       // more threads than chunks in flight
+        {2 * MiB + 5, 3 * MiB, some, 2},              // the file shrank: the digest of what was read
+        {3 * MiB + 7, std::numeric_limits<int64_t>::max(), some, 3},  // read to its end
+        {100000, 50001, some, 2},                                     // only the size given is read
+        {3 * MiB, 3 * MiB, {}, 2},                                    // no type at all still reads to the end
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes, " +
-                     std::to_string(c.classes.size()) + " types, " + std::to_string(c.threads) + " threads");
-        const std::string data = RandomBytes(static_cast<size_t>(c.size));
-        UnevenStream stream(data, c.claimed);
-        std::vector<Report> reports;
-        const std::vector<ByteString> digests = HashStreamWithEach(
-            stream, stream.Size(), c.classes, c.threads,
-            [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); });
-        ASSERT_EQ(digests.size(), c.classes.size());
-        for (size_t i = 0; i < c.classes.size(); ++i) {
-            MemoryStream alone(data);
-            EXPECT_EQ(digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
-                << c.classes[i]->ClassName;
+    // A stream read at offsets is read by every thread, its chunks in any order.
+    for (const bool atOffsets : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes, " +
+                         std::to_string(c.classes.size()) + " types, " + std::to_string(c.threads) +
+                         " threads" + (atOffsets ? ", at offsets" : ""));
+            const std::string data = RandomBytes(static_cast<size_t>(c.size));
+            UnevenStream stream(data, c.claimed, -1, atOffsets);
+            std::vector<Report> reports;
+            const std::vector<ByteString> digests = HashStreamWithEach(
+                stream, stream.Size(), c.classes, c.threads,
+                [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); });
+            ASSERT_EQ(digests.size(), c.classes.size());
+            for (size_t i = 0; i < c.classes.size(); ++i) {
+                MemoryStream alone(data);
+                EXPECT_EQ(digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
+                    << c.classes[i]->ClassName;
+            }
+            ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
         }
-        ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
     }
 }
 
@@ -74,14 +82,17 @@ TEST(HashStreamWithEach, EveryTypeGetsTheDigestThatHashStreamGivesIt) {
 TEST(HashStreamWithEach, ReadErrorOrThrowingProgressEndsTheWorkAndRethrows) {
     const std::string data = RandomBytes(6 << 20);
     const std::vector<THashClass> classes = ClassesNamed({"Snefru-256", "CRC-32", "Tiger"});
-    for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
-        UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter);
-        std::vector<Report> reports;
-        EXPECT_THROW(HashStreamWithEach(
-                         failing, failing.Size(), classes, 2,
-                         [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); }),
-                     EFileError);
-        EXPECT_EQ(reports.back(), Report(0, 0));
+    for (const bool atOffsets : {false, true}) {
+        for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
+            UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter, atOffsets);
+            std::vector<Report> reports;
+            EXPECT_THROW(HashStreamWithEach(failing, failing.Size(), classes, 2,
+                                            [&](int64_t current, int64_t maximal) {
+                                                reports.emplace_back(current, maximal);
+                                            }),
+                         EFileError);
+            EXPECT_EQ(reports.back(), Report(0, 0));
+        }
     }
 
     struct Stopped {};
