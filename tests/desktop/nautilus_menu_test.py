@@ -1,7 +1,6 @@
 """The Nautilus menu provider against a stand-in for Nautilus: which items it offers for a selection,
 and the command line an item starts. Usage: nautilus_menu_test.py PROVIDER.py"""
 
-import importlib.util
 import sys
 import types
 import unittest
@@ -46,9 +45,11 @@ def load_provider(path):
     gobject = types.SimpleNamespace(GObject=type("GObject", (), {}))
     sys.modules["gi"] = types.ModuleType("gi")
     sys.modules["gi.repository"] = types.SimpleNamespace(GObject=gobject, Nautilus=nautilus)
-    spec = importlib.util.spec_from_file_location("quandrel_nautilus", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The provider is a plain file, not an installed package: run its source as a module of its own.
+    module = types.ModuleType("quandrel_nautilus")
+    module.__file__ = path
+    with open(path, encoding="utf-8") as source:
+        exec(compile(source.read(), path, "exec"), module.__dict__)
     return module
 
 
