@@ -1,7 +1,5 @@
 #include "hash/hash_race.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -12,18 +10,11 @@
 #include "hash/engine_pool.h"
 #include "hash/one_pass.h"
 #include "hash/pieces.h"
+#include "hash/thread_seconds.h"
 
 namespace quandrel {
 
 namespace {
-
-// The processor time of the calling thread: a type's speed is measured by it, so that a thread
-// that waited for the processor does not make its type look slow.
-double ThreadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Each type's first read is short and not timed: the first use of a type's code and tables makes
 // it look several times slower than it is. Its second read measures it. A whole number of pieces,

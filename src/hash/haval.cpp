@@ -1,13 +1,12 @@
 #include "hash/haval.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "hash/block_buffer.h"
 #include "hash/haval_paths.h"
 #include "hash/haval_tables.h"
+#include "hash/thread_seconds.h"
 
 namespace quandrel {
 
@@ -128,12 +127,6 @@ void Fold(uint32_t (&h)[8], int32_t digestBits) {
 std::span<const CpuPath<HavalRoutines>> HavalPaths() { return kPaths; }
 
 namespace {
-
-double ThreadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The processor time the path takes for a few blocks with each pass count, the best of a few runs
 // after one that warms its code.

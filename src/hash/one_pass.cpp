@@ -1,7 +1,5 @@
 #include "hash/one_pass.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -9,16 +7,11 @@
 #include <unordered_map>
 
 #include "hash/pieces.h"
+#include "hash/thread_seconds.h"
 
 namespace quandrel {
 
 namespace {
-
-double ThreadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Inputs shorter than this say little about a type's speed: its set-up outweighs its bytes.
 constexpr int64_t kTimedBytes = 16 * kPieceSize;
