@@ -4,6 +4,7 @@
 
 #include "hash/hash_types.h"
 #include "hash/sized_types.h"
+#include "signatures/key_files.h"
 #include "sums/names.h"
 
 namespace quandrel::sums {
@@ -27,20 +28,10 @@ bool IsTagCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
+bool IsBase64Character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=';
 }
-
-bool IsBase64Character(char c) { return Base64Value(c) >= 0 || c == '='; }
 
 // The hex of a checksum written least significant byte first, turned round.
 std::string ReversedHex(std::string_view hex) {
@@ -104,30 +95,11 @@ THashClass TypeForDigits(THashClass cls, size_t digits) {
 
 std::string HexOfBase64(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    if (text.empty() || text.size() % 4 != 0) {
-        return {};
-    }
-    const size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    const std::optional<std::string> bytes = signatures::DecodeBase64(text);
     std::string hex;
-    uint32_t bits = 0;
-    int count = 0;
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        const int value = Base64Value(text[i]);
-        if (value < 0) {
-            return {};
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            const uint32_t byte = (bits >> count) & 0xFF;
-            hex += kDigits[byte >> 4];
-            hex += kDigits[byte & 15];
-        }
-    }
-    // Strict: the bits left over after the last byte are zero, as every encoder writes them.
-    if ((bits & ((1u << count) - 1)) != 0) {
-        return {};
+    for (const unsigned char byte : bytes.value_or(std::string())) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
     }
     return hex;
 }
