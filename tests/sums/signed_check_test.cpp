@@ -11,6 +11,7 @@
 #include "hash/hash_types.h"
 #include "signatures/throwaway_keys.h"
 #include "sums/sums_run.h"
+#include "sums_capture.h"
 
 using namespace quandrel;
 using namespace quandrel::sums;
@@ -53,29 +54,12 @@ protected:
         list = folder + "/SHA256SUMS";
     }
 
-    struct Output {
-        int Status;
-        std::string Out;
-        std::string Err;
-    };
+    using Output = SumsOutput;
 
     static Output Run(const std::vector<std::string>& arguments) {
-        char* out = nullptr;
-        char* err = nullptr;
-        size_t outSize = 0, errSize = 0;
         SumsIo io;
-        io.Out = open_memstream(&out, &outSize);
-        io.Err = open_memstream(&err, &errSize);
         io.Threads = 2;
-        Output result;
-        result.Status = RunSums(arguments, io);
-        std::fclose(io.Out);
-        std::fclose(io.Err);
-        result.Out.assign(out, outSize);
-        result.Err.assign(err, errSize);
-        std::free(out);
-        std::free(err);
-        return result;
+        return RunCaptured(arguments, io);
     }
 
     std::string Said(const std::string& name, const std::string& text) const {
