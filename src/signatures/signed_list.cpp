@@ -58,22 +58,37 @@ bool ReadOn(TStream& stream, std::string& bytes, size_t limit) {
     return true;
 }
 
+// A detached signature: its path, and the bytes when they were read already (or why they could
+// not be), so that the file verified is the file looked at.
+struct DetachedFile {
+    std::string Path;
+    std::optional<std::string> Bytes;
+    std::string Error;
+};
+
 // The detached signature to use: the one named, else the first found beside the list.
-std::string DetachedSignature(const std::string& path, const SignatureOptions& options) {
+DetachedFile DetachedSignature(const std::string& path, const SignatureOptions& options) {
+    DetachedFile file;
     if (!options.SignatureFile.empty() || path == "-") {
-        return options.SignatureFile;
+        file.Path = options.SignatureFile;
+        if (!file.Path.empty()) {
+            file.Bytes = ReadSideFile(file.Path, file.Error);
+        }
+        return file;
     }
     for (const char* suffix : {".gpg", ".sign", ".asc", ".sig", ".minisig"}) {
         // A clear-signed copy of the list beside it (Node's SHASUMS256.txt.asc) is no detached
         // signature; it is checked when it is itself given as the list.
-        std::string ignored;
-        const std::optional<std::string> head =
-            FileExists(path + suffix) ? ReadSideFile(path + suffix, ignored) : std::nullopt;
-        if (head && !LooksClearSigned(*head)) {
-            return path + suffix;
+        std::string error;
+        std::optional<std::string> bytes =
+            FileExists(path + suffix) ? ReadSideFile(path + suffix, error) : std::nullopt;
+        if (bytes && !LooksClearSigned(*bytes)) {
+            file.Path = path + suffix;
+            file.Bytes = std::move(bytes);
+            return file;
         }
     }
-    return "";
+    return file;
 }
 
 std::optional<Keyring> OpenPgpKeys(const SignatureOptions& options, std::string& error) {
@@ -164,14 +179,13 @@ bool DetachedOpenPgp(std::string_view signature) {
     return (first & 0xFC) == 0x88 || first == 0xC2;
 }
 
-SignedList DetachedList(std::string whole, const std::string& signaturePath,
-                        const SignatureOptions& options) {
+SignedList DetachedList(std::string whole, const DetachedFile& file, const SignatureOptions& options) {
     SignedList list;
     list.Signed = true;
-    std::string error;
-    const std::optional<std::string> signature = ReadSideFile(signaturePath, error);
+    const std::string& signaturePath = file.Path;
+    const std::optional<std::string>& signature = file.Bytes;
     if (!signature) {
-        list.Verdict = FailedVerdict(SignatureFormat::None, error);
+        list.Verdict = FailedVerdict(SignatureFormat::None, file.Error);
     } else if (LooksClearSigned(*signature)) {
         list.Verdict = FailedVerdict(SignatureFormat::OpenPgp,
                                      "a clear-signed text is no detached signature; check it as the list");
@@ -201,7 +215,8 @@ SignedList OpenSignedList(const std::string& path, std::unique_ptr<TStream> stre
                           const SignatureOptions& options) {
     std::string bytes;
     const bool more = ReadOn(*stream, bytes, kPeekBytes);
-    const std::string signaturePath = DetachedSignature(path, options);
+    const DetachedFile detached = DetachedSignature(path, options);
+    const std::string& signaturePath = detached.Path;
     const bool clearSigned = LooksClearSigned(bytes);
     std::optional<SignifySignature> embedded;
     if (!clearSigned && signaturePath.empty() && LooksLikeKeyFile(bytes)) {
@@ -231,7 +246,7 @@ SignedList OpenSignedList(const std::string& path, std::unique_ptr<TStream> stre
         return ClearSignedList(bytes, options);
     }
     if (!signaturePath.empty()) {
-        return DetachedList(std::move(bytes), signaturePath, options);
+        return DetachedList(std::move(bytes), detached, options);
     }
     const std::optional<SignifySignature> signature = ReadSignifySignature(bytes);
     if (!signature) {
