@@ -31,9 +31,23 @@ struct Runner {
     std::unique_ptr<THash> Hash;
     bool TakesWholeChunks = false;
     int64_t Absorbed = 0;       // bytes of the input
-    double SecondsPerByte = 0;  // processor time, as measured so far; 0 until a chunk was timed
-    bool Busy = false;
+    int64_t Next = 0;           // where the chunk after the one being hashed begins
+    double SecondsPerByte = 0;  // processor time of the hashing, as measured so far; 0 until timed
+    double TimedSeconds = 0;    // of the chunks after the first, whose sum steadies the measure
+    int64_t TimedBytes = 0;
+    bool Busy = false;  // a thread hashes one of its chunks
     bool Done = false;
+    // The chunk at Next, read by another thread while this type's thread hashes, so that the fast
+    // types, among which a match ends the search, spend their thread's time hashing only.
+    enum class Ahead { None, Reading, Ready } AheadState = Ahead::None;
+    ChunkBuffer AheadChunk;
+    bool AheadEnded = false;
+};
+
+// What a thread takes on next: hashing a type's next chunk, or reading it ahead.
+struct Task {
+    int Runner = -1;
+    bool ReadAhead = false;
 };
 
 class Race {
@@ -63,7 +77,11 @@ public:
         ChunkBuffer buffer;
         buffer.Allocate(self.m_size);
         std::unique_lock lock(self.m_mutex);
-        while (self.RunOne(lock, buffer)) {
+        while (!self.m_stop && !self.AllDone()) {
+            if (!self.RunOne(lock, buffer)) {
+                // Every type is being hashed and read ahead: one of them will want its next read.
+                self.m_changed.wait(lock);
+            }
         }
     }
 
@@ -105,102 +123,160 @@ public:
     std::vector<std::optional<ByteString>> Digests() { return std::move(m_digests); }
 
 private:
-    // Hashes one chunk of the type that NextToRun picks; false when there is none to take. Called
-    // with the lock held, which it releases while it reads and hashes.
+    // Takes on the task that NextTask picks; false when there is none to take. Called with the
+    // lock held, which it releases while it reads and hashes.
     bool RunOne(std::unique_lock<std::mutex>& lock, ChunkBuffer& buffer) {
-        {
-            const int pick = m_stop ? -1 : NextToRun();
-            if (pick < 0) {
-                return false;
-            }
-            Runner& runner = m_runners[pick];
-            runner.Busy = true;
-            const int64_t offset = runner.Absorbed;
-            lock.unlock();
-            bool ended = false;
-            int64_t filled = 0;
-            const double began = ThreadSeconds();
-            try {
+        const Task task = m_stop ? Task{} : NextTask();
+        if (task.Runner < 0) {
+            return false;
+        }
+        Runner& runner = m_runners[task.Runner];
+        if (task.ReadAhead) {
+            ReadAhead(lock, runner);
+            return true;
+        }
+        runner.Busy = true;
+        const int64_t offset = runner.Absorbed;
+        bool ended = false;
+        int64_t filled = 0;
+        const bool readAhead = runner.AheadState == Runner::Ahead::Ready;
+        if (readAhead) {
+            std::swap(buffer, runner.AheadChunk);
+            filled = buffer.Length;
+            ended = runner.AheadEnded;
+            runner.AheadState = Runner::Ahead::None;
+        }
+        runner.Next = offset + (readAhead ? filled : ChunkLengthAt(offset));
+        lock.unlock();
+        double seconds = 0;
+        try {
+            if (!readAhead) {
                 ended = ReadAt(buffer, offset, filled);
                 buffer.Length = filled;
-                if (filled > 0) {
-                    buffer.HashInto(*runner.Hash, runner.TakesWholeChunks);
-                }
-                if (ended) {
-                    runner.Hash->Finish();
-                }
+            }
+            const double began = ThreadSeconds();
+            if (filled > 0) {
+                buffer.HashInto(*runner.Hash, runner.TakesWholeChunks);
+            }
+            if (ended) {
+                runner.Hash->Finish();
+            }
+            seconds = ThreadSeconds() - began;
+        } catch (...) {
+            lock.lock();
+            runner.Busy = false;
+            Fail(std::current_exception());
+            return true;
+        }
+        std::optional<ByteString> digest;
+        if (ended) {
+            digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()),
+                           runner.Hash->DigestSize());
+        }
+        lock.lock();
+        // The test runs under the lock, so that no thread takes on another chunk once it has
+        // said that the work ends; it only compares a digest.
+        bool stop = false;
+        if (digest && m_finished) {
+            try {
+                stop = m_finished(static_cast<size_t>(task.Runner), *digest);
             } catch (...) {
-                lock.lock();
                 runner.Busy = false;
                 Fail(std::current_exception());
                 return true;
             }
-            const double seconds = ThreadSeconds() - began;
-            std::optional<ByteString> digest;
-            if (ended) {
-                digest.emplace(reinterpret_cast<const char*>(runner.Hash->DigestBytes()),
-                               runner.Hash->DigestSize());
-            }
-            lock.lock();
-            // The test runs under the lock, so that no thread takes on another chunk once it has
-            // said that the work ends; it only compares a digest.
-            bool stop = false;
-            if (digest && m_finished) {
-                try {
-                    stop = m_finished(static_cast<size_t>(pick), *digest);
-                } catch (...) {
-                    runner.Busy = false;
-                    Fail(std::current_exception());
-                    return true;
-                }
-            }
-            runner.Busy = false;
-            runner.Absorbed += filled;
-            if (filled > 0 && offset > 0) {
-                runner.SecondsPerByte = std::max(seconds, 1e-9) / static_cast<double>(filled);
-            }
-            if (digest) {
-                runner.Done = true;
-                m_digests[pick] = std::move(digest);
-            }
-            m_stop = m_stop || stop;
-            m_changed.notify_all();
         }
+        runner.Busy = false;
+        runner.Absorbed += filled;
+        if (filled > 0 && offset > 0) {
+            runner.TimedSeconds += seconds;
+            runner.TimedBytes += filled;
+            runner.SecondsPerByte =
+                std::max(runner.TimedSeconds, 1e-9) / static_cast<double>(runner.TimedBytes);
+        }
+        if (digest) {
+            runner.Done = true;
+            m_digests[task.Runner] = std::move(digest);
+        }
+        m_stop = m_stop || stop;
+        m_changed.notify_all();
         return true;
+    }
+
+    // Reads the chunk at the runner's Next into its AheadChunk, which no other thread touches
+    // meanwhile. Called with the lock held, which it releases while it reads.
+    void ReadAhead(std::unique_lock<std::mutex>& lock, Runner& runner) {
+        runner.AheadState = Runner::Ahead::Reading;
+        const int64_t offset = runner.Next;
+        lock.unlock();
+        ChunkBuffer& chunk = runner.AheadChunk;
+        int64_t filled = 0;
+        bool ended = false;
+        try {
+            chunk.Allocate(m_size);
+            ended = ReadAt(chunk, offset, filled);
+        } catch (...) {
+            lock.lock();
+            runner.AheadState = Runner::Ahead::None;
+            Fail(std::current_exception());
+            return;
+        }
+        chunk.Length = filled;
+        lock.lock();
+        runner.AheadEnded = ended;
+        // A type whose last chunk was short (the input shrank) is through: this read is not needed.
+        runner.AheadState = runner.Done ? Runner::Ahead::None : Runner::Ahead::Ready;
+        m_changed.notify_all();
     }
 
     double TimeLeft(const Runner& runner) const {
         return runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
     }
-    // The type with the least time left, so that the fast types finish first; but a type whose
-    // time left is about the threads' share of all the work left (see kCriticalShare) starts at
-    // once (the longest such first), or the work would end much later for waiting for it alone. Types not
-    // timed yet come first: their second chunk measures them.
-    int NextToRun() const {
+    // The type with the least time left, so that the fast types finish first: its next chunk is
+    // hashed, or read ahead while its thread hashes the one before. But a type whose time left is
+    // about the threads' share of all the work left and near the longest (see kCriticalShare)
+    // starts at once (the longest such first), or the work would end much later for waiting for
+    // it alone; but it waits while the faster types want every thread.
+    // Types not timed yet come first: their second chunk measures them.
+    Task NextTask() const {
         double allLeft = 0;
+        double longest = 0;
         bool allTimed = true;
         for (const Runner& runner : m_runners) {
             allLeft += runner.Done ? 0 : TimeLeft(runner);
+            longest = std::max(longest, runner.Done ? 0 : TimeLeft(runner));
             allTimed = allTimed && (runner.Done || runner.SecondsPerByte > 0);
         }
         const double share = allLeft / m_threads;
-        int fastest = -1;
+        Task fastest;
         int critical = -1;
         for (size_t r = 0; r < m_runners.size(); ++r) {
             const Runner& runner = m_runners[r];
-            if (runner.Busy || runner.Done) {
+            const bool canHash = !runner.Busy && runner.AheadState != Runner::Ahead::Reading;
+            const bool canReadAhead =
+                runner.Busy && runner.AheadState == Runner::Ahead::None && runner.Next < m_size;
+            if (runner.Done || (!canHash && !canReadAhead)) {
                 continue;
             }
             const double left = TimeLeft(runner);
-            if (fastest < 0 || left < TimeLeft(m_runners[fastest])) {
-                fastest = static_cast<int>(r);
+            if (fastest.Runner < 0 || left < TimeLeft(m_runners[fastest.Runner])) {
+                fastest = {static_cast<int>(r), canReadAhead};
             }
-            if (allTimed && left >= kCriticalShare * share &&
+            if (canHash && allTimed && left >= kCriticalShare * share && left * kCriticalShare >= longest &&
                 (critical < 0 || left > TimeLeft(m_runners[critical]))) {
                 critical = static_cast<int>(r);
             }
         }
-        return critical >= 0 ? critical : fastest;
+        if (critical >= 0) {
+            const double criticalLeft = TimeLeft(m_runners[critical]);
+            const auto faster = std::count_if(m_runners.begin(), m_runners.end(), [&](const Runner& runner) {
+                return !runner.Done && TimeLeft(runner) < criticalLeft;
+            });
+            if (faster < m_threads) {
+                return {critical, false};
+            }
+        }
+        return fastest;
     }
     bool AllDone() const {
         return std::all_of(m_runners.begin(), m_runners.end(), [](const Runner& r) { return r.Done; });
@@ -248,8 +324,11 @@ private:
     }
     // Reads the chunk at `offset` of the input with the piece before it (zeros before the start);
     // true when the input ends with it.
+    int64_t ChunkLengthAt(int64_t offset) const {
+        return std::min(m_size - offset, offset == 0 ? kFirstChunk : kChunkSize);
+    }
     bool ReadAt(ChunkBuffer& buffer, int64_t offset, int64_t& filled) {
-        const int64_t wanted = std::min(m_size - offset, offset == 0 ? kFirstChunk : kChunkSize);
+        const int64_t wanted = ChunkLengthAt(offset);
         if (offset == 0) {
             std::memset(buffer.PieceBefore(), 0, kPieceSize);
             const bool ended = ReadChunk(m_stream, buffer.Data(), wanted, filled, m_start);
@@ -296,7 +375,8 @@ std::vector<std::optional<ByteString>> HashStreamUntil(TStream& stream, int64_t 
         }
     };
     try {
-        const int workers = std::clamp(threads, 1, std::max(1, static_cast<int>(classes.size())));
+        // A thread for each type, and one more for each to read its chunks ahead.
+        const int workers = std::clamp(threads, 1, std::max(1, 2 * static_cast<int>(classes.size())));
         Race race(stream, size, classes, workers, finished);
         report(0, size);
         {

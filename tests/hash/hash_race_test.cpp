@@ -47,22 +47,27 @@ TEST(HashStreamUntil, EveryTypeThatFinishesHasTheDigestThatHashStreamGivesIt) {
         {2 * MiB + 5, 3 * MiB, some},       // the file shrank: the digest of what was read
         {MiB + 100000, MiB + 50001, some},  // only the size given is read
     };
+    // One thread, two, and more threads than types, where free threads read the chunks ahead.
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes");
-        const std::string data = RandomBytes(static_cast<size_t>(c.size));
-        UnevenStream stream(data, c.claimed, -1, true);
-        std::vector<Report> reports;
-        const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
-            stream, stream.Size(), c.classes, 2,
-            [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); }, kNeverEnds);
-        ASSERT_EQ(digests.size(), c.classes.size());
-        for (size_t i = 0; i < c.classes.size(); ++i) {
-            MemoryStream alone(data);
-            ASSERT_TRUE(digests[i].has_value()) << c.classes[i]->ClassName;
-            EXPECT_EQ(*digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
-                << c.classes[i]->ClassName;
+        for (int threads : {1, 2, 7}) {
+            SCOPED_TRACE(std::to_string(c.size) + " of " + std::to_string(c.claimed) + " bytes on " +
+                         std::to_string(threads) + " threads");
+            const std::string data = RandomBytes(static_cast<size_t>(c.size));
+            UnevenStream stream(data, c.claimed, -1, true);
+            std::vector<Report> reports;
+            const std::vector<std::optional<ByteString>> digests = HashStreamUntil(
+                stream, stream.Size(), c.classes, threads,
+                [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); },
+                kNeverEnds);
+            ASSERT_EQ(digests.size(), c.classes.size());
+            for (size_t i = 0; i < c.classes.size(); ++i) {
+                MemoryStream alone(data);
+                ASSERT_TRUE(digests[i].has_value()) << c.classes[i]->ClassName;
+                EXPECT_EQ(*digests[i], c.classes[i]->HashStream(alone, c.claimed, FormatCopy))
+                    << c.classes[i]->ClassName;
+            }
+            ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
         }
-        ExpectProgressOverWhole(reports, c.claimed, std::min(c.size, c.claimed));
     }
 }
 
@@ -117,14 +122,17 @@ TEST(HashStreamUntil, FailuresEndTheWorkAndRethrow) {
     const std::string data = RandomBytes(6 << 20);
     const std::vector<THashClass> classes = ClassesNamed({"Snefru-256", "CRC-32", "Tiger"});
     for (int64_t failAfter : {int64_t{0}, int64_t{(2 << 20) + 3}}) {
-        UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter, true);
-        std::vector<Report> reports;
-        EXPECT_THROW(HashStreamUntil(
-                         failing, failing.Size(), classes, 2,
-                         [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); },
-                         kNeverEnds),
-                     EFileError);
-        EXPECT_EQ(reports.back(), Report(0, 0));
+        for (int threads : {2, 5}) {  // also where the failing read is one read ahead
+            UnevenStream failing(data, static_cast<int64_t>(data.size()), failAfter, true);
+            std::vector<Report> reports;
+            EXPECT_THROW(
+                HashStreamUntil(
+                    failing, failing.Size(), classes, threads,
+                    [&](int64_t current, int64_t maximal) { reports.emplace_back(current, maximal); },
+                    kNeverEnds),
+                EFileError);
+            EXPECT_EQ(reports.back(), Report(0, 0));
+        }
     }
 
     struct Stopped {};
