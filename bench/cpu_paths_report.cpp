@@ -8,6 +8,7 @@
 #include "hash/checksum_kernels.h"
 #include "hash/haval_paths.h"
 #include "hash/sha_paths.h"
+#include "hash/xxhash_digests.h"
 
 using namespace quandrel;
 
@@ -35,6 +36,7 @@ void PrintCpuPaths() {
     const MeasuredPathChoice& haval = HavalPathChoice();
     PrintFamily("HAVAL", HavalPaths(), haval.Chosen);
     PrintFamily("BLAKE3", blake3::LaneKernels());
+    PrintFamily("XXH3", Xxh3Paths());
     PrintFamily("XOR-16", Xor16Kernels());
     PrintFamily("XOR-32", Xor32Kernels());
     PrintFamily("CRC-16 CCITT", Crc16CcittKernels());

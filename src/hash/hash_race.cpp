@@ -141,7 +141,7 @@ private:
         int64_t filled = 0;
         const bool readAhead = runner.AheadState == Runner::Ahead::Ready;
         if (readAhead) {
-            std::swap(buffer, runner.AheadChunk);
+            swap(buffer, runner.AheadChunk);
             filled = buffer.Length;
             ended = runner.AheadEnded;
             runner.AheadState = Runner::Ahead::None;

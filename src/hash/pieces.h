@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "hash/hash.h"
 
@@ -38,17 +40,41 @@ inline bool ReadChunk(TStream& stream, uint8_t* data, int64_t wanted, int64_t& f
     return false;
 }
 
+// Storage for a ChunkBuffer: each thread keeps the largest it let go for its next one, so that
+// hashing file after file neither allocates nor clears a chunk for each. Fresh storage is zeros.
+struct ChunkStorage {
+    std::unique_ptr<uint8_t[]> Bytes;
+    size_t Capacity = 0;
+};
+ChunkStorage TakeChunkStorage(size_t bytes);
+void GiveBackChunkStorage(ChunkStorage storage);
+
 // One chunk of the input with the piece before it in front (see UpdatePiece), allocated at its
-// first use as large as an input of `inputSize` bytes needs.
-struct ChunkBuffer {
-    std::vector<uint8_t> Bytes;
+// first use as large as an input of `inputSize` bytes needs, with zeros in the piece before; the
+// chunk's own bytes are those last read into that storage.
+class ChunkBuffer {
+public:
     int64_t Length = 0;
 
-    uint8_t* Data() { return Bytes.data() + kPieceSize; }
-    uint8_t* PieceBefore() { return Bytes.data(); }
+    ChunkBuffer() = default;
+    ChunkBuffer(ChunkBuffer&& other) noexcept
+        : Length(std::exchange(other.Length, 0)), m_storage(std::exchange(other.m_storage, {})) {}
+    ChunkBuffer& operator=(ChunkBuffer&& other) noexcept {
+        if (this != &other) {
+            GiveBackChunkStorage(std::exchange(m_storage, std::exchange(other.m_storage, {})));
+            Length = std::exchange(other.Length, 0);
+        }
+        return *this;
+    }
+    ~ChunkBuffer() { GiveBackChunkStorage(std::move(m_storage)); }
+
+    uint8_t* Data() { return m_storage.Bytes.get() + kPieceSize; }
+    uint8_t* PieceBefore() { return m_storage.Bytes.get(); }
     void Allocate(int64_t inputSize) {
-        if (Bytes.empty()) {
-            Bytes.resize(static_cast<size_t>(kPieceSize + std::clamp<int64_t>(inputSize, 0, kChunkSize)));
+        if (!m_storage.Bytes) {
+            m_storage = TakeChunkStorage(
+                static_cast<size_t>(kPieceSize + std::clamp<int64_t>(inputSize, 0, kChunkSize)));
+            std::memset(PieceBefore(), 0, kPieceSize);
         }
     }
     // Hands the chunk to the hash: whole, or as its pieces in one call.
@@ -59,6 +85,13 @@ struct ChunkBuffer {
             hash.UpdatePieces(Data(), Length);
         }
     }
+    friend void swap(ChunkBuffer& a, ChunkBuffer& b) noexcept {
+        std::swap(a.Length, b.Length);
+        std::swap(a.m_storage, b.m_storage);
+    }
+
+private:
+    ChunkStorage m_storage;
 };
 
 }  // namespace quandrel

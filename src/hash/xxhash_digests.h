@@ -5,11 +5,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 
+#include "hash/cpu_paths.h"
 #include "hash/hash.h"
 
 namespace quandrel {
+
+// XXH3's absorbing of input into its state (the library's XXH3_state_t), one entry for each
+// instruction set, fastest first.
+using Xxh3Update = void (*)(void* state, const uint8_t* data, size_t length);
+std::span<const CpuPath<Xxh3Update>> Xxh3Paths();
 
 enum class XxHashVariant { Xxh64, Xxh3_64, Xxh3_128 };
 
