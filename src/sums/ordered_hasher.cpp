@@ -83,16 +83,19 @@ void OrderedHasher::RunSlot(std::unique_lock<std::mutex>& lock, uint64_t index, 
     }
 }
 
-void OrderedHasher::Spread(size_t least) {
+void OrderedHasher::Spread(size_t least, bool waiting) {
     if (m_waiting < least) {
         return;
     }
     // The submitter mostly waits for the files it delivers, so each CPU gets an engine thread; it
-    // hashes a file itself only where it would wait for that very file (see WaitForHead).
+    // hashes a file itself only where it would wait for that very file (see WaitForHead). While
+    // the submitter goes on, a thread joins for each batch that has gathered: small files that a
+    // few threads keep up with are not spread thin over many, each taking a file and sleeping.
     const int cpus = HashThreadCount();
     const int helpers = m_threads > 1 && cpus > 1 ? std::min(m_threads, cpus) : 0;
+    const size_t wantedNow = waiting ? m_waiting : (m_waiting + kBatch - 1) / kBatch;
     const int wanted =
-        static_cast<int>(std::min<size_t>(m_waiting, static_cast<size_t>(std::max(helpers, 0)))) -
+        static_cast<int>(std::min<size_t>(wantedNow, static_cast<size_t>(std::max(helpers, 0)))) -
         m_helpersOffered - m_helpersRunning;
     if (wanted > 0) {
         m_helpersOffered += wanted;
@@ -208,7 +211,7 @@ void OrderedHasher::DeliverReady(std::unique_lock<std::mutex>& lock) {
 }
 
 void OrderedHasher::WaitForHead(std::unique_lock<std::mutex>& lock) {
-    Spread(2);
+    Spread(2, true);
     const auto tell = [&] {
         m_lastTold = std::chrono::steady_clock::now();
         if (OnWait) {
@@ -248,7 +251,7 @@ void OrderedHasher::Submit(HashJob job) {
     } else if (slot.Job.Path != "-") {
         ++m_waiting;
     }
-    Spread(kBatch);
+    Spread(kBatch, false);
     DeliverReady(lock);
 }
 
