@@ -45,7 +45,8 @@ template <int Passes, int... Pass>
 
 // The compression routine of Passes passes, straight-line with the registers in locals.
 template <int Passes>
-void HavalCompress(uint32_t* chainState, const uint8_t* blocks, size_t count) {
+[[gnu::always_inline]] inline void HavalCompressBlocks(uint32_t* chainState, const uint8_t* blocks,
+                                                       size_t count) {
     uint32_t h[8];
     for (int i = 0; i < 8; ++i) {
         h[i] = chainState[i];
@@ -69,11 +70,29 @@ void HavalCompress(uint32_t* chainState, const uint8_t* blocks, size_t count) {
     }
 }
 
+template <int Passes>
+void HavalCompress(uint32_t* chainState, const uint8_t* blocks, size_t count) {
+    HavalCompressBlocks<Passes>(chainState, blocks, count);
+}
+
+#if defined(__x86_64__)
+// The same code with BMI1 and BMI2: ANDN takes x & ~y in one instruction and RORX rotates into
+// another register, which spares the copies of registers that the steps would otherwise make.
+template <int Passes>
+__attribute__((target("bmi,bmi2"))) void HavalCompressBmi2(uint32_t* chainState, const uint8_t* blocks,
+                                                           size_t count) {
+    HavalCompressBlocks<Passes>(chainState, blocks, count);
+}
+#endif
+
 constexpr CpuPath<HavalRoutines> kPaths[] = {
 #if defined(__x86_64__)
     {"AVX-512",
      [](const CpuFeatures& cpu) { return cpu.avx512; },
      {HavalCompressAvx512<3>, HavalCompressAvx512<4>, HavalCompressAvx512<5>}},
+    {"BMI2",
+     [](const CpuFeatures& cpu) { return cpu.bmi2; },
+     {HavalCompressBmi2<3>, HavalCompressBmi2<4>, HavalCompressBmi2<5>}},
 #endif
     {"portable", AnyCpu, {HavalCompress<3>, HavalCompress<4>, HavalCompress<5>}},
 };
