@@ -1,7 +1,7 @@
 # The Debian package, built by `cpack -G DEB` in a build configured with CMAKE_INSTALL_PREFIX=/usr
 # (the program knows its installed folders from the prefix, so the package cannot move them).
 # Dependencies come from dpkg-shlibdeps, and for the libraries the program loads on first use
-# (libcrypto, ISA-L), from the packages that hold them here.
+# (libcrypto, ISA-L, libb2, GPGME), from the packages that hold them here.
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   return()
@@ -23,6 +23,8 @@ function(quandrel_package_of variable soname fallback)
 endfunction()
 quandrel_package_of(QUANDREL_LIBCRYPTO_PACKAGE ${QUANDREL_LIBCRYPTO_SONAME} libssl3)
 quandrel_package_of(QUANDREL_ISAL_PACKAGE ${QUANDREL_ISAL_SONAME} libisal2)
+quandrel_package_of(QUANDREL_B2_PACKAGE ${QUANDREL_B2_SONAME} libb2-1)
+quandrel_package_of(QUANDREL_GPGME_PACKAGE ${QUANDREL_GPGME_SONAME} libgpgme11)
 
 # What Debian asks of every package: the copyright and the changelog (of a native package: the
 # version has no Debian revision), compressed without a time stamp.
@@ -52,7 +54,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quandrel/quandrel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUANDREL_LIBCRYPTO_PACKAGE}, ${QUANDREL_ISAL_PACKAGE}, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "${QUANDREL_LIBCRYPTO_PACKAGE}, ${QUANDREL_ISAL_PACKAGE}, ${QUANDREL_B2_PACKAGE}, ${QUANDREL_GPGME_PACKAGE}, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -9,21 +9,40 @@
 
 #include "hash/blake3.h"
 #include "hash/openssl_digests.h"
+#include "hash/shared_library.h"
 
 namespace quandrel {
 
 namespace {
 
+// libb2's functions, loaded by the first BLAKE2b of a chosen length in a run.
+struct Blake2Library {
+    SharedLibrary Library{QUANDREL_B2_SONAME};
+    decltype(&blake2b_init) Init = Library.Function<decltype(&blake2b_init)>("blake2b_init");
+    decltype(&blake2b_update) Update = Library.Function<decltype(&blake2b_update)>("blake2b_update");
+    decltype(&blake2b_final) Final = Library.Function<decltype(&blake2b_final)>("blake2b_final");
+};
+
+const Blake2Library& Blake2() {
+    static const Blake2Library library;
+    return library;
+}
+
 // BLAKE2b of a chosen length from libb2 (OpenSSL's libcrypto 3.0 offers only the 64-byte one).
 class TBlake2bSized final : public THash {
 public:
-    explicit TBlake2bSized(int32_t bytes) : m_bytes(bytes) {}
-    void Reset() override { blake2b_init(&m_state, static_cast<size_t>(m_bytes)); }
+    explicit TBlake2bSized(int32_t bytes) : m_bytes(bytes), m_library(Blake2()) {
+        if (!m_library.Library.Error().empty()) {
+            throw EHashUnavailable("BLAKE2b-" + std::to_string(bytes * 8) +
+                                   " cannot be computed: " + m_library.Library.Error());
+        }
+    }
+    void Reset() override { m_library.Init(&m_state, static_cast<size_t>(m_bytes)); }
     void UpdatePieces(const uint8_t* pieces, int64_t length) override {
-        blake2b_update(&m_state, pieces, static_cast<size_t>(length));
+        m_library.Update(&m_state, pieces, static_cast<size_t>(length));
     }
     void Finish() override {
-        blake2b_final(&m_state, m_digest, static_cast<size_t>(m_bytes));
+        m_library.Final(&m_state, m_digest, static_cast<size_t>(m_bytes));
         std::memset(&m_state, 0, sizeof m_state);
     }
     const uint8_t* DigestBytes() const override { return m_digest; }
@@ -31,11 +50,12 @@ public:
 
 protected:
     void Absorb(const uint8_t* data, int32_t length, uint8_t) override {
-        blake2b_update(&m_state, data, static_cast<size_t>(length));
+        m_library.Update(&m_state, data, static_cast<size_t>(length));
     }
 
 private:
     int32_t m_bytes;
+    const Blake2Library& m_library;
     blake2b_state m_state{};
     uint8_t m_digest[kMaxBlake2bBytes] = {};
 };

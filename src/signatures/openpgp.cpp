@@ -4,10 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "hash/shared_library.h"
 
 extern char** environ;
 
@@ -15,23 +18,55 @@ namespace quandrel::signatures {
 
 namespace {
 
-template <class T, void (*Release)(T)>
-struct Releaser {
-    void operator()(T p) const {
-        if (p != nullptr) {
-            Release(p);
-        }
-    }
+// GPGME's functions, loaded by the first OpenPGP check in a run: a run without one does not pay
+// for loading GPGME and the libraries it needs.
+struct GpgmeLibrary {
+    SharedLibrary Library{QUANDREL_GPGME_SONAME};
+#define QUANDREL_GPGME_FUNCTION(name) decltype(&::name) name = Library.Function<decltype(&::name)>(#name)
+    QUANDREL_GPGME_FUNCTION(gpgme_check_version_internal);
+    QUANDREL_GPGME_FUNCTION(gpgme_engine_check_version);
+    QUANDREL_GPGME_FUNCTION(gpgme_strerror);
+    QUANDREL_GPGME_FUNCTION(gpgme_new);
+    QUANDREL_GPGME_FUNCTION(gpgme_release);
+    QUANDREL_GPGME_FUNCTION(gpgme_set_protocol);
+    QUANDREL_GPGME_FUNCTION(gpgme_ctx_set_engine_info);
+    QUANDREL_GPGME_FUNCTION(gpgme_data_new);
+    QUANDREL_GPGME_FUNCTION(gpgme_data_new_from_mem);
+    QUANDREL_GPGME_FUNCTION(gpgme_data_release);
+    QUANDREL_GPGME_FUNCTION(gpgme_data_release_and_get_mem);
+    QUANDREL_GPGME_FUNCTION(gpgme_free);
+    QUANDREL_GPGME_FUNCTION(gpgme_op_import);
+    QUANDREL_GPGME_FUNCTION(gpgme_op_import_result);
+    QUANDREL_GPGME_FUNCTION(gpgme_op_verify);
+    QUANDREL_GPGME_FUNCTION(gpgme_op_verify_result);
+    QUANDREL_GPGME_FUNCTION(gpgme_get_key);
+    QUANDREL_GPGME_FUNCTION(gpgme_key_unref);
+#undef QUANDREL_GPGME_FUNCTION
 };
-using Context = std::unique_ptr<gpgme_context, Releaser<gpgme_ctx_t, gpgme_release>>;
-using Data = std::unique_ptr<gpgme_data, Releaser<gpgme_data_t, gpgme_data_release>>;
-using Key = std::unique_ptr<_gpgme_key, Releaser<gpgme_key_t, gpgme_key_unref>>;
 
-std::string ErrorText(gpgme_error_t error) { return gpgme_strerror(error); }
+const GpgmeLibrary& Gpgme() {
+    static const GpgmeLibrary library;
+    return library;
+}
+
+struct ReleaseContext {
+    void operator()(gpgme_ctx_t ctx) const { Gpgme().gpgme_release(ctx); }
+};
+struct ReleaseData {
+    void operator()(gpgme_data_t data) const { Gpgme().gpgme_data_release(data); }
+};
+struct ReleaseKey {
+    void operator()(gpgme_key_t key) const { Gpgme().gpgme_key_unref(key); }
+};
+using Context = std::unique_ptr<gpgme_context, ReleaseContext>;
+using Data = std::unique_ptr<gpgme_data, ReleaseData>;
+using Key = std::unique_ptr<_gpgme_key, ReleaseKey>;
+
+std::string ErrorText(gpgme_error_t error) { return Gpgme().gpgme_strerror(error); }
 
 Data DataOf(std::string_view bytes) {
     gpgme_data_t data = nullptr;
-    if (gpgme_data_new_from_mem(&data, bytes.data(), bytes.size(), 0) != 0) {
+    if (Gpgme().gpgme_data_new_from_mem(&data, bytes.data(), bytes.size(), 0) != 0) {
         return nullptr;
     }
     return Data(data);
@@ -101,7 +136,8 @@ Verdict FromSignature(gpgme_ctx_t ctx, gpgme_signature_t sig) {
         verdict.Detail = ErrorText(sig->status);
     }
     gpgme_key_t found = nullptr;
-    if (!verdict.Fingerprint.empty() && gpgme_get_key(ctx, verdict.Fingerprint.c_str(), &found, 0) == 0) {
+    if (!verdict.Fingerprint.empty() &&
+        Gpgme().gpgme_get_key(ctx, verdict.Fingerprint.c_str(), &found, 0) == 0) {
         const Key key(found);
         if (key->fpr != nullptr) {
             verdict.Fingerprint = key->fpr;
@@ -129,12 +165,18 @@ Verdict Combined(const std::vector<Verdict>& verdicts) {
 
 Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view> signedText,
                       const Keyring& keyring, std::string* plain) {
-    gpgme_check_version(nullptr);
-    if (const gpgme_error_t error = gpgme_engine_check_version(GPGME_PROTOCOL_OpenPGP); error != 0) {
+    const GpgmeLibrary& gpgme = Gpgme();
+    if (!gpgme.Library.Error().empty()) {
+        return FailedVerdict(SignatureFormat::OpenPgp,
+                             "GPGME cannot be loaded (" + gpgme.Library.Error() + ")");
+    }
+    // As the gpgme_check_version macro calls it: GPGME's set-up, with the layout this code knows.
+    gpgme.gpgme_check_version_internal(nullptr, offsetof(struct _gpgme_signature, validity));
+    if (const gpgme_error_t error = gpgme.gpgme_engine_check_version(GPGME_PROTOCOL_OpenPGP); error != 0) {
         return FailedVerdict(SignatureFormat::OpenPgp, "GnuPG is not installed (" + ErrorText(error) + ")");
     }
     gpgme_ctx_t raw = nullptr;
-    if (const gpgme_error_t error = gpgme_new(&raw); error != 0) {
+    if (const gpgme_error_t error = gpgme.gpgme_new(&raw); error != 0) {
         return FailedVerdict(SignatureFormat::OpenPgp, ErrorText(error));
     }
     // Declared first, so that the context is gone before the home is removed.
@@ -143,17 +185,17 @@ Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view
         home = std::make_unique<TemporaryHome>();
     }
     const Context ctx(raw);
-    gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP);
+    gpgme.gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP);
     if (home != nullptr) {
         if (home->Path().empty()) {
             return FailedVerdict(SignatureFormat::OpenPgp,
                                  "no temporary folder for the keyring " + keyring.Name);
         }
-        gpgme_ctx_set_engine_info(ctx.get(), GPGME_PROTOCOL_OpenPGP, nullptr, home->Path().c_str());
+        gpgme.gpgme_ctx_set_engine_info(ctx.get(), GPGME_PROTOCOL_OpenPGP, nullptr, home->Path().c_str());
         const Data keys = DataOf(keyring.Bytes);
         gpgme_import_result_t imported = nullptr;
-        if (!keys || gpgme_op_import(ctx.get(), keys.get()) != 0 ||
-            (imported = gpgme_op_import_result(ctx.get())) == nullptr || imported->considered == 0) {
+        if (!keys || gpgme.gpgme_op_import(ctx.get(), keys.get()) != 0 ||
+            (imported = gpgme.gpgme_op_import_result(ctx.get())) == nullptr || imported->considered == 0) {
             return FailedVerdict(SignatureFormat::OpenPgp,
                                  "the keyring " + keyring.Name + " holds no OpenPGP key");
         }
@@ -161,15 +203,15 @@ Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view
     const Data sig = DataOf(signature);
     const Data text = signedText ? DataOf(*signedText) : nullptr;
     gpgme_data_t out = nullptr;
-    if (!signedText && gpgme_data_new(&out) != 0) {
+    if (!signedText && gpgme.gpgme_data_new(&out) != 0) {
         return FailedVerdict(SignatureFormat::OpenPgp, "out of memory");
     }
     Data output(out);
     if (!sig || (signedText && !text)) {
         return FailedVerdict(SignatureFormat::OpenPgp, "out of memory");
     }
-    const gpgme_error_t error = gpgme_op_verify(ctx.get(), sig.get(), text.get(), output.get());
-    gpgme_verify_result_t result = gpgme_op_verify_result(ctx.get());
+    const gpgme_error_t error = gpgme.gpgme_op_verify(ctx.get(), sig.get(), text.get(), output.get());
+    gpgme_verify_result_t result = gpgme.gpgme_op_verify_result(ctx.get());
     std::vector<Verdict> verdicts;
     for (gpgme_signature_t s = result != nullptr ? result->signatures : nullptr; s != nullptr; s = s->next) {
         verdicts.push_back(FromSignature(ctx.get(), s));
@@ -184,9 +226,9 @@ Verdict VerifyOpenPgp(std::string_view signature, std::optional<std::string_view
     }
     if (plain != nullptr && output) {
         size_t length = 0;
-        char* bytes = gpgme_data_release_and_get_mem(output.release(), &length);
+        char* bytes = gpgme.gpgme_data_release_and_get_mem(output.release(), &length);
         plain->assign(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0);
-        gpgme_free(bytes);
+        gpgme.gpgme_free(bytes);
     }
     return Combined(verdicts);
 }
