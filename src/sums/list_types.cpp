@@ -75,10 +75,6 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Lists keep CRC-32 as a number, most significant byte first; the engine keeps its bytes least
-// significant first.
-bool WrittenReversed(THashClass cls) { return std::strcmp(cls->ClassName, "THash_CRC32") == 0; }
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -191,10 +187,12 @@ ListNameHint HintOfListName(std::string_view path) {
     return hint;
 }
 
+bool WrittenAsNumber(THashClass cls) { return std::strcmp(cls->ClassName, "THash_CRC32") == 0; }
+
 std::string ListHex(THashClass cls, std::string_view digest) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string bytes(digest);
-    if (WrittenReversed(cls)) {
+    if (WrittenAsNumber(cls)) {
         std::reverse(bytes.begin(), bytes.end());
     }
     std::string hex;
@@ -220,7 +218,7 @@ std::string DigestOfListHex(THashClass cls, std::string_view hex) {
         }
         bytes += static_cast<char>(high * 16 + low);
     }
-    if (WrittenReversed(cls)) {
+    if (WrittenAsNumber(cls)) {
         std::reverse(bytes.begin(), bytes.end());
     }
     return bytes;

@@ -26,6 +26,10 @@ struct ListNameHint {
 };
 ListNameHint HintOfListName(std::string_view path);
 
+// Whether lists, archivers and other tools write the type's digest as a number, most significant
+// byte first, where the engine keeps its bytes least significant first (CRC-32).
+bool WrittenAsNumber(THashClass cls);
+
 // The digest as lists write it: lower-case hex of its bytes, CRC-32 as its value with the most
 // significant byte first.
 std::string ListHex(THashClass cls, std::string_view digest);

@@ -48,6 +48,7 @@ enum class MessageId {
     // Added to the status when a reference matched only as pasted: what was not compared exactly.
     PastedSpacesIgnored,
     PastedCaseIgnored,
+    PastedAsNumber,
     PastedTypeFromPrefix,  // %1: the type name in front of the checksum, as written
     PastedPrefixIgnored,   // %1: the same, when the search found another type
     // Long operations.

@@ -120,12 +120,15 @@ PastedReference ReadPastedReference(std::string_view reference,
     const bool mixedCase =
         hex && value != UpperAscii(value) &&
         std::any_of(value.begin(), value.end(), [](char c) { return c >= 'A' && c <= 'F'; });
-    pasted.Differs =
-        pasted.Value && !value.empty() && (pasted.PrefixType >= 0 || pasted.SpacesRemoved || mixedCase);
+    // Eight hex digits may be a CRC-32 as a number, whose bytes the engine keeps the other way round.
+    const bool mayBeNumber = hex && value.size() == 8;
+    pasted.Differs = pasted.Value && !value.empty() &&
+                     (pasted.PrefixType >= 0 || pasted.SpacesRemoved || mixedCase || mayBeNumber);
     return pasted;
 }
 
-std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const PastedReference& pasted) {
+std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const PastedReference& pasted,
+                                           bool writtenAsNumber) {
     if (!pasted.Differs || digest.empty()) {
         return std::nullopt;
     }
@@ -136,10 +139,26 @@ std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const Paste
                     [&](int32_t formatId) { return EncodeDigest(digest, formatId) == value; })) {
         return match;
     }
-    if (std::all_of(value.begin(), value.end(), IsHexDigit) &&
-        EncodeDigest(digest, FormatHex) == UpperAscii(value)) {
-        match.CaseIgnored = true;
-        return match;
+    if (!std::all_of(value.begin(), value.end(), IsHexDigit)) {
+        return std::nullopt;
+    }
+    const auto asHex = [&](const ByteString& bytes) -> std::optional<PastedMatch> {
+        if (EncodeDigest(bytes, FormatHex) == value || EncodeDigest(bytes, FormatHexLower) == value) {
+            return match;
+        }
+        if (EncodeDigest(bytes, FormatHex) == UpperAscii(value)) {
+            PastedMatch caseIgnored = match;
+            caseIgnored.CaseIgnored = true;
+            return caseIgnored;
+        }
+        return std::nullopt;
+    };
+    if (std::optional<PastedMatch> found = asHex(digest)) {
+        return found;
+    }
+    if (writtenAsNumber) {
+        match.AsNumber = true;
+        return asHex(ByteString(digest.rbegin(), digest.rend()));
     }
     return std::nullopt;
 }

@@ -17,6 +17,7 @@ namespace quandrel {
 struct PastedMatch {
     bool SpacesIgnored = false;
     bool CaseIgnored = false;  // hex only: the other renderings are case-sensitive
+    bool AsNumber = false;     // a CRC-32 written as the number, as SFV lists and archivers show it
 };
 
 struct PastedReference {
@@ -36,8 +37,11 @@ PastedReference ReadPastedReference(std::string_view reference,
                                     const std::function<int(const std::string&)>& typeIndexOf);
 
 // Whether a text rendering of the digest is the pasted reference, and what that needed. The raw
-// bytes are not among them: white space removed from them would be a different digest.
-std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const PastedReference& pasted);
+// bytes are not among them: white space removed from them would be a different digest. The
+// digest of a type that tools write as a number (sums::WrittenAsNumber) also matches as that
+// number in hex, most significant byte first.
+std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const PastedReference& pasted,
+                                           bool writtenAsNumber = false);
 
 // Whether some text rendering of a digest of digestSize bytes is as long as the pasted value.
 bool CouldRenderPasted(const PastedReference& pasted, int32_t digestSize);

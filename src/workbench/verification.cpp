@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "hash/standard_digests.h"
+#include "sums/list_types.h"
 #include "workbench/long_work.h"
 #include "workbench/pasted_reference.h"
 #include "workbench/renderings.h"
@@ -78,7 +79,8 @@ std::optional<Workbench::FoundType> Workbench::SearchForType(Source source, cons
             return FoundType{i, std::nullopt};
         }
         if (!asPasted) {
-            if (const std::optional<PastedMatch> how = RendersAsPasted(hm1.LastDigest(), pasted)) {
+            if (const std::optional<PastedMatch> how = RendersAsPasted(
+                    hm1.LastDigest(), pasted, sums::WrittenAsNumber(HashClassOfName(m_port.TypeEntry(i))))) {
                 asPasted = FoundType{i, how};
                 asPastedDigest = hm1.LastDigest();
             }
@@ -125,8 +127,9 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
     // search: a type still running could only match as well if two such functions gave this file
     // the same digest, and a reference as given and as pasted name the same digest. The types
     // still running then have no digest and count as not matching.
-    const auto matches = [&referenceBytes, &pasted](const ByteString& digest) {
-        return (referenceBytes && RendersAs(digest, *referenceBytes)) || RendersAsPasted(digest, pasted);
+    const auto matches = [&referenceBytes, &pasted](THashClass cls, const ByteString& digest) {
+        return (referenceBytes && RendersAs(digest, *referenceBytes)) ||
+               RendersAsPasted(digest, pasted, sums::WrittenAsNumber(cls));
     };
     // In a command-line run, a type that has hashed the unchanged file already gives its digest
     // from then, and the digests found here serve the records after the search.
@@ -153,7 +156,7 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
     }
     const auto endsAt = [&](size_t c, const ByteString& digest) {
         done[c] = true;
-        matched[c] = matches(digest);
+        matched[c] = matches(classes[c], digest);
         for (size_t m = 0; m < classes.size(); ++m) {
             if (matched[m]) {
                 const auto twin = std::find(classes.begin(), classes.end(), HistoricTwinOf(classes[m]));
@@ -203,7 +206,8 @@ std::optional<Workbench::FoundType> Workbench::SearchFileInOneRead(const std::st
                     return FoundType{i, std::nullopt};
                 }
                 if (!asPasted) {
-                    if (const std::optional<PastedMatch> how = RendersAsPasted(*digests[at], pasted)) {
+                    if (const std::optional<PastedMatch> how =
+                            RendersAsPasted(*digests[at], pasted, sums::WrittenAsNumber(classes[at]))) {
                         asPasted = FoundType{i, how};
                         asPastedDigest = &*digests[at];
                     }
@@ -228,6 +232,9 @@ void Workbench::ShowPastedStatus(const PastedMatch& match, MessageId prefixNote,
         }
         if (match.CaseIgnored) {
             add(MessageId::PastedCaseIgnored);
+        }
+        if (match.AsNumber) {
+            add(MessageId::PastedAsNumber);
         }
         if (!prefix.empty()) {
             add(prefixNote, {prefix});
@@ -282,7 +289,8 @@ void Workbench::Compare(Source source) {
             }
         }
         if (!asPasted && tried >= 0) {
-            asPasted = RendersAsPasted(hm1.LastDigest(), pasted);
+            asPasted = RendersAsPasted(hm1.LastDigest(), pasted,
+                                       sums::WrittenAsNumber(HashClassOfName(m_port.TypeEntry(tried))));
         }
         if (asPasted) {
             ShowPastedStatus(*asPasted, MessageId::PastedTypeFromPrefix, prefixed ? pasted.Prefix : "");

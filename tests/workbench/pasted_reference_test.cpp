@@ -16,6 +16,20 @@ std::string Hex(const std::string& type) { return FindHashType(type)->HashText("
 
 const std::string kMd5 = "900150983CD24FB0D6963F7D28E17F72";
 
+// The hex of the digest's bytes the other way round.
+std::string ReversedHex(const std::string& hex) {
+    std::string reversed;
+    for (size_t i = hex.size(); i >= 2; i -= 2) {
+        reversed += hex.substr(i - 2, 2);
+    }
+    return reversed;
+}
+
+// CRC-32 of "abc" as a number, as rhash, cksfv and archivers show it; the engine's bytes are
+// C2 41 24 35.
+const std::string kCrc32Number = "352441C2";
+const std::string kAsNumber = "read as a number, most significant byte first";
+
 // Hex in pairs, as gpg --print-md MD5 writes it: "90 01 50 98 ...".
 std::string Pairs(const std::string& hex) {
     std::string pairs;
@@ -158,7 +172,15 @@ TEST_F(PastedReferenceTest, EachFormMatchesWithTheUsualMessages) {
          "spaces ignored, type from \"Secure Hash Algorithm 1\""},
         {"a name in front that is wrong", "sha256:" + kMd5, "", Ends::FoundOther, md5, "SHA-256",
          "\"sha256\" in front ignored"},
+        // A CRC-32 as SFV lists and archivers write it.
+        {"a CRC-32 as a number", kCrc32Number, "CRC-32", Ends::MatchesTried, "CRC-32", "", kAsNumber},
+        {"the same in lower case, no type selected", "352441c2", "", Ends::FoundNoType, "CRC-32", "",
+         kAsNumber},
+        {"the same with another type selected", kCrc32Number + "\n", md5, Ends::FoundOther, "CRC-32", md5,
+         "spaces ignored, " + kAsNumber},
         // What matches nothing ends with the usual messages and an unchanged status.
+        {"another type's bytes the other way round", ReversedHex(Hex("XOR-32")), "XOR-32", Ends::NothingOther,
+         "XOR-32", "XOR-32"},
         {"Base 64 in the wrong case", "kafqmdzst7dwlj99kof/cg==\n", md5, Ends::NothingOther, md5, md5},
         {"groups of another digest", "00000000 11111111\n22222222 33333333", md5, Ends::NothingOther, md5,
          md5},
