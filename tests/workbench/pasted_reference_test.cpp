@@ -28,7 +28,7 @@ std::string ReversedHex(const std::string& hex) {
 // CRC-32 of "abc" as a number, as rhash, cksfv and archivers show it; the engine's bytes are
 // C2 41 24 35.
 const std::string kCrc32Number = "352441C2";
-const std::string kAsNumber = "read as a number, most significant byte first";
+const std::string kAsNumber = "read as a number";
 
 // Hex in pairs, as gpg --print-md MD5 writes it: "90 01 50 98 ...".
 std::string Pairs(const std::string& hex) {
@@ -213,6 +213,7 @@ TEST_F(PastedReferenceTest, StatusSaysWhatItTookInGerman) {
          "Referenz-Checksumme wurde erfolgreich erstellt (Leerzeichen ignoriert, Groß-/Kleinschreibung "
          "ignoriert, Verfahren aus \"sha256\")"},
         {"sha256:" + kMd5, "Referenz-Checksumme wurde erfolgreich erstellt (\"sha256\" davor ignoriert)"},
+        {kCrc32Number, "Referenz-Checksumme wurde erfolgreich erstellt (als Zahl gelesen)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
