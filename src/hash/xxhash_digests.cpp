@@ -13,7 +13,9 @@
 #define XXH_TARGET_AVX512 __attribute__((target("avx512f")))
 // GCC warns inside its own AVX-512 intrinsics (their undefined start values) once they are
 // inlined into the kernels below.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 #include <xxhash.h>
 
