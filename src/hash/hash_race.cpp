@@ -22,8 +22,9 @@ namespace {
 constexpr int64_t kFirstChunk = 16 * kPieceSize;
 
 // A type starts ahead of the faster ones once its time left is this share of the threads' share
-// of all the work left: a little later than would end the work soonest, so that the fast types,
-// among which a match ends the search, keep both threads a while longer.
+// of all the work left, and at least the longest time left divided by it: a little later than
+// would end the work soonest, so that the fast types, among which a match ends the search, keep
+// the threads a while longer.
 constexpr double kCriticalShare = 1.25;
 
 // One type on its way through the input.
@@ -233,11 +234,11 @@ private:
         return runner.SecondsPerByte * static_cast<double>(m_size - runner.Absorbed);
     }
     // The type with the least time left, so that the fast types finish first: its next chunk is
-    // hashed, or read ahead while its thread hashes the one before. But a type whose time left is
+    // hashed, or read ahead while its thread hashes the one before. A type whose time left is
     // about the threads' share of all the work left and near the longest (see kCriticalShare)
-    // starts at once (the longest such first), or the work would end much later for waiting for
-    // it alone; but it waits while the faster types want every thread.
-    // Types not timed yet come first: their second chunk measures them.
+    // starts ahead of them (the longest such first), or the work would end much later for waiting
+    // for it alone, unless the faster types want every thread. Types not timed yet come first:
+    // their second chunk measures them.
     Task NextTask() const {
         double allLeft = 0;
         double longest = 0;
@@ -322,11 +323,12 @@ private:
         m_stop = true;
         m_changed.notify_all();
     }
-    // Reads the chunk at `offset` of the input with the piece before it (zeros before the start);
-    // true when the input ends with it.
+    // The bytes the chunk at `offset` holds, if the input is as long as its size says.
     int64_t ChunkLengthAt(int64_t offset) const {
         return std::min(m_size - offset, offset == 0 ? kFirstChunk : kChunkSize);
     }
+    // Reads the chunk at `offset` of the input with the piece before it (zeros before the start);
+    // true when the input ends with it.
     bool ReadAt(ChunkBuffer& buffer, int64_t offset, int64_t& filled) {
         const int64_t wanted = ChunkLengthAt(offset);
         if (offset == 0) {

@@ -83,7 +83,7 @@ void OrderedHasher::RunSlot(std::unique_lock<std::mutex>& lock, uint64_t index, 
     }
 }
 
-void OrderedHasher::Spread(size_t least, bool waiting) {
+void OrderedHasher::Spread(size_t least, bool submitterWaits) {
     if (m_waiting < least) {
         return;
     }
@@ -93,7 +93,7 @@ void OrderedHasher::Spread(size_t least, bool waiting) {
     // few threads keep up with are not spread thin over many, each taking a file and sleeping.
     const int cpus = HashThreadCount();
     const int helpers = m_threads > 1 && cpus > 1 ? std::min(m_threads, cpus) : 0;
-    const size_t wantedNow = waiting ? m_waiting : (m_waiting + kBatch - 1) / kBatch;
+    const size_t wantedNow = submitterWaits ? m_waiting : (m_waiting + kBatch - 1) / kBatch;
     const int wanted =
         static_cast<int>(std::min<size_t>(wantedNow, static_cast<size_t>(std::max(helpers, 0)))) -
         m_helpersOffered - m_helpersRunning;

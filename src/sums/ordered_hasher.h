@@ -94,9 +94,8 @@ private:
     // Calls OnWait when Interval has passed since it was last called; on the submitting thread.
     void TellNow();
     // Offers the waiting files to engine threads once at least `least` wait: where the submitter
-    // `waiting` for a file, one thread for each, as far as threads are free; else one for each
-    // batch.
-    void Spread(size_t least, bool waiting);
+    // waits for a file, one thread for each, as far as threads are free; else one for each batch.
+    void Spread(size_t least, bool submitterWaits);
     // Delivers the finished jobs at the head; runs a standard-input job that has come to the head.
     // Called with the lock held; releases it around the calls out.
     void DeliverReady(std::unique_lock<std::mutex>& lock);

@@ -142,23 +142,19 @@ std::optional<PastedMatch> RendersAsPasted(const ByteString& digest, const Paste
     if (!std::all_of(value.begin(), value.end(), IsHexDigit)) {
         return std::nullopt;
     }
-    const auto asHex = [&](const ByteString& bytes) -> std::optional<PastedMatch> {
-        if (EncodeDigest(bytes, FormatHex) == value || EncodeDigest(bytes, FormatHexLower) == value) {
-            return match;
-        }
-        if (EncodeDigest(bytes, FormatHex) == UpperAscii(value)) {
-            PastedMatch caseIgnored = match;
-            caseIgnored.CaseIgnored = true;
-            return caseIgnored;
-        }
-        return std::nullopt;
-    };
-    if (std::optional<PastedMatch> found = asHex(digest)) {
-        return found;
+    const std::string upper = UpperAscii(value);
+    if (EncodeDigest(digest, FormatHex) == upper) {
+        match.CaseIgnored = true;
+        return match;
     }
     if (writtenAsNumber) {
-        match.AsNumber = true;
-        return asHex(ByteString(digest.rbegin(), digest.rend()));
+        const ByteString number(digest.rbegin(), digest.rend());
+        const std::string hex = EncodeDigest(number, FormatHex);
+        if (hex == upper) {
+            match.AsNumber = true;
+            match.CaseIgnored = value != hex && value != EncodeDigest(number, FormatHexLower);
+            return match;
+        }
     }
     return std::nullopt;
 }

@@ -9,7 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "hash/cpu_features.h"
 #include "hash/hash.h"
+
+// Narrows the processor features the engine uses for the scope's lifetime (see
+// RestrictCpuFeatures), so that a type picks the path the narrowed set allows.
+class FeatureScope {
+public:
+    explicit FeatureScope(const quandrel::CpuFeatures& allowed) { quandrel::RestrictCpuFeatures(allowed); }
+    ~FeatureScope() { quandrel::UseAllCpuFeatures(); }
+    FeatureScope(const FeatureScope&) = delete;
+    FeatureScope& operator=(const FeatureScope&) = delete;
+};
 
 // A file in a fresh temporary folder, removed with the folder at the end of the test.
 class TempFile {

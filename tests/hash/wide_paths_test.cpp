@@ -84,12 +84,6 @@ TEST(WidePaths, EveryHavalPathMatchesThePortableOne) {
     }
 }
 
-class FeatureScope {
-public:
-    explicit FeatureScope(const CpuFeatures& allowed) { RestrictCpuFeatures(allowed); }
-    ~FeatureScope() { UseAllCpuFeatures(); }
-};
-
 template <class Haval>
 std::string HavalDigest(const CpuFeatures& allowed, const std::vector<uint8_t>& data,
                         const std::vector<size_t>& pieces) {

@@ -16,12 +16,6 @@ using namespace quandrel;
 
 namespace {
 
-class FeatureScope {
-public:
-    explicit FeatureScope(const CpuFeatures& allowed) { RestrictCpuFeatures(allowed); }
-    ~FeatureScope() { UseAllCpuFeatures(); }
-};
-
 template <class Xxh3>
 std::vector<uint8_t> DigestInPieces(const std::vector<uint8_t>& data, std::mt19937& random) {
     Xxh3 hash;
